@@ -2442,9 +2442,12 @@ void Velmora::exportGroupFolder(const char *caption, const char *pattern, const 
     const QString file = dialogs().getSaveFileName(window(), translated(caption), proposed, QString::fromLatin1(filter));
     if (file.isEmpty())
         return;
-    const std::optional<QString> root = vlmmodel->rootitem();
-    if (!root)
-        throw KeyError(QStringLiteral("None"));
+    // The folder the file was named after: the view may have turned to another folder
+    // while the dialog was up (a toolbox's result filed meanwhile turns it to its own),
+    // and that folder's group was written under this one's name.
+    const std::optional<QString> root = folder;
+    if (!vlmmodel->project.contains(folder))
+        throw KeyError(pyQuote(folder));
     {
         // Written on this thread, as the project's save is: a folder of long recordings
         // takes seconds, during which the window handles no event; the wait cursor says

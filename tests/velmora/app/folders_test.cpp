@@ -15,7 +15,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace velmora;
 using velmora::test::Window;
@@ -409,6 +412,45 @@ TEST(MainExports, FolderExportsProposeFolderAndGroupAndStopOnCancel)
         EXPECT_EQ(w.dialogs->asked[0].kind, "information") << c.group;
         EXPECT_EQ(w.dialogs->asked[0].text, "Select the folder to export first.") << c.group;
     }
+}
+
+// A folder export writes the folder its file is named after, though the view turned to
+// another folder while the save dialog was up (as a toolbox's result filed meanwhile
+// turns it): that folder's tables were written under this one's name.
+TEST(MainExports, AFolderExportWritesTheFolderItsFileIsNamedAfter)
+{
+    struct TurningDialogs : test::ScriptedDialogs {
+        std::function<void()> whileAsked;
+        QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::getSaveFileName(parent, caption, dir, filter);
+        }
+    };
+    Window w;
+    auto turning = std::make_unique<TurningDialogs>();
+    TurningDialogs *dialogs = turning.get();
+    w->setDialogs(std::move(turning));
+    w.dialogs = dialogs;
+    test::TempDir dir;
+    const QString other = w->addnewFolder();
+    test::selectTree(*w, other, "Table");
+    w->importResult(test::writeFile(dir, "other.csv", "a\n9\n"));
+    test::selectTree(*w, "Folder1", "Table");
+    w->importResult(test::writeFile(dir, "one.csv", "a\n1\n"));
+    w->importResult(test::writeFile(dir, "two.csv", "a\n2\n"));
+    ASSERT_EQ(test::items(*w, "Folder1", "Table").size(), 2);
+    dialogs->whileAsked = [&w, &other] { test::selectTree(*w, other, "Table"); };
+    const QString file = dir.file("exported.vlmtbz");
+    dialogs->files.push_back(file);
+    w->exporttablefolder();
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(dialogs->asked.front().text, w->defaultsPath + "/Folder1_Table.vlmtbz");
+
+    Window back;
+    test::selectTree(*back, "Folder1", "Table");
+    back->vlmmodel->loadtablefolder(file);
+    EXPECT_EQ(test::items(*back, "Folder1", "Table").size(), 2);
 }
 
 TEST(MainExports, ItemExportsAskForTheTargetThenSayNothingIsCheckedThenCheckTheFolder)
