@@ -1388,7 +1388,22 @@ bool Velmora::confirm(const QString &title, const QString &text)
     return dialogs().information(window(), title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void Velmora::openProjectFile(const QString &path) { loadproject(path); }
+void Velmora::openProjectFile(const QString &path)
+{
+    // The built-in test project (the one caller, "Open Test Model") opens as a project
+    // without a file of its own: it was named by the installation's file, so Save
+    // replaced the test project the program ships with the user's work (or, where the
+    // installation cannot be written, failed naming it). Save now asks for a file in the
+    // documents folder; nothing changed, nothing is asked on closing.
+    const int before = projectGeneration_;
+    loadproject(path);
+    if (projectGeneration_ == before)
+        return;   // the file could not be opened: the project open stays as it was
+    isnamed = false;
+    projectFileStamp_.reset();
+    defaultsPath = getdefaultspath();
+    updatewindowTitle();
+}
 
 void Velmora::gcauto()
 {

@@ -15,6 +15,8 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -364,6 +366,22 @@ TEST(MainConsole, TheTestProjectIsOpenedOnlyAfterYes)
     test::selectTree(*w, "Folder1", "Data");
     w->tableWidget_PE->selectRow(0);
     ASSERT_TRUE(w->openItemWindow({"Folder1", "Data", test::items(*w, "Folder1", "Data")[0], std::nullopt}));
+    // It has no file of its own: Save asks for one in the documents folder, and the
+    // installation's test project stays as it is (Save replaced it).
+    EXPECT_FALSE(w->unsaved);
+    EXPECT_FALSE(w->isnamed);
+    QFile shipped(path);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray before = shipped.readAll();
+    shipped.close();
+    w.dialogs->clear();
+    EXPECT_FALSE(w->saveproject());   // the dialog cancelled
+    ASSERT_EQ(w.dialogs->asked.size(), 1u);
+    EXPECT_EQ(w.dialogs->asked[0].kind, "save");
+    EXPECT_EQ(w.dialogs->asked[0].text, w->getdefaultspath() + "/" + QFileInfo(path).fileName());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), before);
+    shipped.close();
 
     // A path that holds no project: the box names the file.
     Record *general = baseconfig().section("General");
