@@ -1929,3 +1929,56 @@ TEST(CurveMethods, FewerPointsThanParametersFitAsInLmfit)
         EXPECT_TRUE(r.fit_report().contains(u"# data points      = 2\n")) << r.fit_report().toStdString();
     }
 }
+
+// Bounds on a derived parameter hold its value within them, as lmfit's do: on Voigt's
+// gamma, tied to sigma, they bound the model itself (the fit moves sigma away from
+// gamma); on fwhm or height they bound the value reported, not the fit. The standard
+// errors are the expression's own. Before, such bounds were taken and ignored.
+TEST(CurveMethods, BoundsOnADerivedParameterHoldItsValue)
+{
+    struct Bounded {
+        const char *name;
+        double lo, hi;
+        const char *method;
+        std::vector<double> values;   // amplitude, center, sigma, gamma, fwhm, height
+        std::vector<std::optional<double>> errors;
+        double chisqr;
+        long nfev;
+    };
+    const std::vector<Bounded> rows{
+        {"gamma", -kInf, 0.3, "leastsq", {2.7498910085196266, 0.19344491027875835, 0.8168520891865183, 0.3, 2.264446666486479, 1.0249867553508665}, {0.017201632756684626, 0.00742187812460733, 0.008263054601585594, 0.00826305459987716, 0.019255989566760435, 0.006902865135148256}, 0.04885856606030396, 29},
+        {"gamma", -kInf, 0.3, "least_squares", {2.7498909929564395, 0.19344490954110494, 0.8168520753507645, 0.3, 2.2644466342440284, 1.024986762586805}, {0.01720164301301641, 0.007421888170807382, 0.00826306159121453, 0.008263061578728718, 0.019256005729142187, 0.006902870449894398}, 0.04885856606033577, 8},
+        {"gamma", -kInf, 0.3, "nelder", {2.7498490243881224, 0.19344468938304613, 0.8168527189658732, 0.3, 2.264448134106552, 1.0249705128936584}, {kNone, kNone, kNone, kNone, kNone, kNone}, 0.04885857040847531, 141},
+        {"fwhm", -kInf, 1.5, "leastsq", {2.9938998838821274, 0.19349134622006267, 0.5976035878969368, 0.5976035878969368, 1.5, 1.0456006345511002}, {0.007524641569974003, 0.0026763045665972574, 0.001955749097824698, 0.0019557491024044635, 0.004282939523479266, 0.001992368869194905}, 0.006417724479505844, 21},
+        {"fwhm", -kInf, 1.5, "least_squares", {2.993899883665162, 0.19349134686388353, 0.5976035878109961, 0.5976035878109961, 1.5, 1.045600634625693}, {0.00752464166770897, 0.002676304614544151, 0.0019557491338618427, 0.0019557491387228614, 0.004282939603013755, 0.001992368883817234}, 0.006417724479505853, 6},
+        {"fwhm", -kInf, 1.5, "nelder", {2.9939333678035855, 0.19349581813754962, 0.59761585197484, 0.59761585197484, 1.5, 1.0455908708835837}, {kNone, kNone, kNone, kNone, kNone, kNone}, 0.006417727261280239, 143},
+        {"height", 2.0, kInf, "leastsq", {2.9938998838821274, 0.19349134622006267, 0.5976035878969368, 0.5976035878969368, 2.1521442064408793, 2.0}, {0.007524641569974003, 0.0026763045665972574, 0.001955749097824698, 0.0019557491024044635, 0.004282939523479266, 0.001992368869194905}, 0.006417724479505844, 21},
+        {"height", 2.0, kInf, "least_squares", {2.993899883665162, 0.19349134686388353, 0.5976035878109961, 0.5976035878109961, 2.152144206131382, 2.0}, {0.00752464166770897, 0.002676304614544151, 0.0019557491338618427, 0.0019557491387228614, 0.004282939603013755, 0.001992368883817234}, 0.006417724479505853, 6},
+        {"height", 2.0, kInf, "nelder", {2.9939333678035855, 0.19349581813754962, 0.59761585197484, 0.59761585197484, 2.152188372949818, 2.0}, {kNone, kNone, kNone, kNone, kNone, kNone}, 0.006417727261280239, 143},
+    };
+    const Data d = dataOf(caseOf(QStringLiteral("Voigt")));
+    const ModelPtr m = modelOf(QStringLiteral("Voigt"));
+    for (const Bounded &row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + row.method);
+        Parameters p = m->guess(d.y, d.x);
+        p[QString::fromLatin1(row.name)].min = row.lo;
+        p[QString::fromLatin1(row.name)].max = row.hi;
+        FitOptions o;
+        o.method = QString::fromLatin1(row.method);
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, d.y, p, d.x, o);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        const bool simplex = std::string(row.method) == "nelder";
+        ASSERT_EQ(size_t(r.params.size()), row.values.size());
+        for (size_t i = 0; i < row.values.size(); ++i) {
+            const Parameter &q = r.params.items()[i];
+            EXPECT_NEAR(q.value, row.values[i], (simplex ? 1e-5 : 1e-6) * std::abs(row.values[i])) << q.name.toStdString();
+            ASSERT_EQ(q.stderror.has_value(), row.errors[i].has_value()) << q.name.toStdString();
+            if (row.errors[i]) {
+                EXPECT_NEAR(*q.stderror, *row.errors[i], 1e-4 * *row.errors[i]) << q.name.toStdString();
+            }
+        }
+        EXPECT_NEAR(r.chisqr, row.chisqr, (simplex ? 1e-5 : 1e-6) * row.chisqr);
+        EXPECT_LE(std::abs(r.nfev - row.nfev), simplex ? 2 : 1) << r.nfev;
+    }
+}

@@ -100,8 +100,11 @@ QStringList Parameters::names() const
 
 void Parameters::update_constraints()
 {
+    // A derived value is held within its own bounds, as any value is: bounds set on a
+    // tied parameter (Voigt's gamma) bound the model, those on a quantity (fwhm) what is
+    // reported. Its standard error stays that of the expression itself.
     for (Parameter &p : items_)
-        if (p.exprFn) p.value = p.exprFn(*this);
+        if (p.exprFn) p.setValue(p.exprFn(*this));
 }
 
 Parameters Parameters::operator+(const Parameters &other) const
