@@ -1982,3 +1982,28 @@ TEST(CurveMethods, BoundsOnADerivedParameterHoldItsValue)
         EXPECT_LE(std::abs(r.nfev - row.nfev), simplex ? 2 : 1) << r.nfev;
     }
 }
+
+// One point: the scalar methods minimise its square and fit it exactly, as least_squares
+// does (lmfit's minimise the one residual unsquared and run off to -inf or NaN).
+TEST(CurveMethods, ScalarMethodsFitOnePointByItsSquare)
+{
+    const std::vector<double> x{0.5}, y{1.2};
+    for (const char *name : {"Gaussian", "Linear", "Constant"}) {
+        for (const char *method : {"nelder", "lbfgsb", "cobyla", "least_squares"}) {
+            SCOPED_TRACE(std::string(name) + " / " + method);
+            const ModelPtr m = modelOf(QString::fromLatin1(name));
+            Parameters p = m->make_params();
+            for (Parameter &q : p.items()) {
+                if (q.isDerived()) continue;
+                q.value = q.name == u"sigma" || q.name == u"amplitude" || q.name == u"slope" ? 1.0 : 0.0;
+            }
+            FitOptions o;
+            o.method = QString::fromLatin1(method);
+            o.max_nfev = 50000;
+            const ModelResult r = fit(m, y, p, x, o);
+            EXPECT_TRUE(r.success) << r.message.toStdString();
+            EXPECT_LT(r.chisqr, 1e-10);
+            EXPECT_NEAR(r.best_fit[0], 1.2, 1e-5);
+        }
+    }
+}

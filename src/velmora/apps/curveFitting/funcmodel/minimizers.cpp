@@ -121,6 +121,9 @@ double Objective::penalty(const double *x, bool transform)
     // Made on first use: the least-squares methods never need it, and for long data it
     // is a fresh mapping of pages to fill with zeros.
     if (scratch_.size() != m) scratch_.resize(m);
+    // The sum of squares also for a single residual: lmfit passes one residual on
+    // unsquared, so its scalar methods drive model - data to -inf (a Gaussian on one
+    // point ends with a chi-square of 4e34, reported as converged).
     residual(x, transform, scratch_.data());
     double s = 0;
     for (double r : scratch_) s += r * r;
