@@ -2,8 +2,8 @@
 // them (under xvfb-run or the offscreen platform):
 //     figlayout_preview <out-prefix> [--chinese] [--theme NAME]
 // writes <prefix>_timefreq.png (a superlet map up to 250 kHz), _psd.png (a power
-// spectrum up to 250 kHz), _histfit.png (a histogram with its fitted curve) and
-// _summary.png (the nanopore summary figure).
+// spectrum up to 250 kHz), _histfit.png (a histogram with its fitted curve),
+// _summary.png (the nanopore summary figure), _summarynone.png (the same of no events).
 #include "velmora/apps/visualization/specialfig/nanoporecatalogfigure.h"
 #include "velmora/apps/visualization/vlmfig/ploter/histfitlinechart.h"
 #include "velmora/apps/visualization/vlmfig/ploter/linechart.h"
@@ -113,5 +113,11 @@ int main(int argc, char **argv)
     summary->plotTable(frame::DataFrame::fromColumns(
         {{frame::Scalar("Current"), frame::ColumnInput(current)}, {frame::Scalar("Time"), frame::ColumnInput(time)}}));
     shoot(summary, QStringLiteral("infofig_1"), prefix + QStringLiteral("_summary.png"), qss);
+
+    // A run without events.
+    auto *none = new specialfig::VerovudaVuvo;
+    none->plotTable(frame::DataFrame::fromColumns({{frame::Scalar("Current"), frame::ColumnInput(std::vector<double>{})},
+                                                   {frame::Scalar("Time"), frame::ColumnInput(std::vector<double>{})}}));
+    shoot(none, QStringLiteral("infofig_2"), prefix + QStringLiteral("_summarynone.png"), qss);
     return 0;
 }

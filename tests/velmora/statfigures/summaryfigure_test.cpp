@@ -153,3 +153,41 @@ TEST(SummaryFigure, EveryLabelShowsWholeAndKeepsClearOfTheNeighbouringAxes)
         boxes.push_back(b);
     }
 }
+
+// A run without events: the summary shows its axes with nothing counted, each histogram
+// one bin over 0 to 1 as the plotting library lays it, and its figure file reopens so.
+// It had been refused with the current column having no values to count.
+TEST(SummaryFigure, ARunOfNoEventsShowsEmptyHistogramsAndReopens)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.vlmfig"));
+    const std::vector<double> none;
+    const auto expectEmpty = [](vlmfig::Fig2DCore &w) {
+        ASSERT_EQ(w.setupio().axs().size(), 3u);
+        for (const char *ax : {"ax1", "ax2"}) {
+            SCOPED_TRACE(ax);
+            auto h = std::dynamic_pointer_cast<vlmfig::VlmHistPatch>(w.element(QString::fromLatin1(ax), QStringLiteral("hist0")));
+            ASSERT_TRUE(h);
+            EXPECT_TRUE(h->ydata().empty());
+            EXPECT_EQ(h->bins(), (std::vector<double>{0, 1}));
+            ASSERT_EQ(h->heights().size(), 1u);
+            EXPECT_TRUE(std::isnan(h->heights()[0]));   // a density of nothing
+        }
+    };
+    {
+        auto *w = new VerovudaVuvo;
+        Closer guard(w);
+        w->plotTable(frame::DataFrame::fromColumns(
+            {{frame::Scalar("Current"), frame::ColumnInput(none)}, {frame::Scalar("Time"), frame::ColumnInput(none)}}));
+        expectEmpty(*w);
+        w->setWindowTitle(QStringLiteral("infofig_1"));
+        w->exportvlmfig(path);
+    }
+    h5::File hf = h5::File::open(path);
+    std::unique_ptr<vlmfig::FigureDocument> again = visualization::windowForStoredFigure(QStringLiteral("verovudavuvo"));
+    auto *reopened = dynamic_cast<VerovudaVuvo *>(again.get());
+    ASSERT_NE(reopened, nullptr);
+    Closer guard(again.release());
+    EXPECT_TRUE(reopened->loadfig(hf, hf.group(QStringLiteral("infofig_1"))).isEmpty());
+    expectEmpty(*reopened);
+}

@@ -77,7 +77,10 @@ size_t VlmHistPatch::countable(const std::vector<double> &y, const std::vector<d
         diststats::threadsFor(y.size()));
     size_t kept = 0;
     for (size_t n : part) kept += n;
-    if (kept == 0)
+    // A column of no values draws an empty histogram (its bins laid over 0 to 1), as the
+    // plotting library draws one: a summary of no events showed no figure at all. Values
+    // that are all missing or infinite leave no range to lay the bins over.
+    if (kept == 0 && !y.empty())
         throw ValueError(QCoreApplication::translate("PlotBuilder", "The column \"%1\" has no values to count.").arg(name));
     return kept;
 }
