@@ -2947,6 +2947,22 @@ void Velmora::dropfitdata()
     const int row = tableWidget_PE->currentRow();
     if (row == -1)
         return;
+    // The fitted signal is the result of an event fit and cannot be brought back: the
+    // entry drops it once the user confirmed, as the deletions of items ask (a mend: it
+    // went at one click, without a word).
+    if (size_t(row) < vlmmodel->viewitem.size() && !vlmmodel->viewitem[size_t(row)].empty()) {
+        const QAction *entry = actionContainer.value(QStringLiteral("actionDropfittedSignal"));
+        const QTreeWidgetItem *node = treeWidget_PE->currentItem();
+        const QString where = node && node->parent() ? node->parent()->text(0) + u'/' + node->text(0)
+                                                     : textOf(info, kRoot).value_or(QString()) + u'/'
+                                                           + textOf(info, kChild).value_or(QString());
+        const QString what = translated("The fitted signal of the item %1 of %2 goes; the item and its sheets stay. "
+                                        "This cannot be undone.")
+                                 .arg(vlmmodel->viewitem[size_t(row)].at(0).toString(), where);
+        if (!confirmDeletion(entry ? entry->text() : translated("Drop fitted Signal"), what,
+                             translated("Yes drops it; No keeps it.")))
+            return;
+    }
     vlmmodel->dropfitdata(requireText(info, kRoot), requireText(info, kChild), row);
 }
 

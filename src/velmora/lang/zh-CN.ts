@@ -1084,6 +1084,14 @@ The settings are read from %2. A settings file that lacks a setting the window n
         <translation>“是”将删除它们；“否”将保留它们。</translation>
     </message>
     <message>
+        <source>The fitted signal of the item %1 of %2 goes; the item and its sheets stay. This cannot be undone.</source>
+        <translation>%2 中项目 %1 的拟合信号将被删除；项目及其工作表保留。此操作无法撤销。</translation>
+    </message>
+    <message>
+        <source>Yes drops it; No keeps it.</source>
+        <translation>“是”将删除它；“否”将保留它。</translation>
+    </message>
+    <message>
         <source>Select the folder to delete first.</source>
         <translation>请先选择要删除的文件夹。</translation>
     </message>

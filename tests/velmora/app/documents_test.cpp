@@ -121,11 +121,15 @@ TEST(MainTableEntries, DropFittedSignalDropsTheFitOfTheSelectedRow)
     EXPECT_FALSE(fit(names[0]).isNull());
     EXPECT_FALSE(fit(names[1]).isNull());
 
+    EXPECT_TRUE(w.dialogs->boxes().empty());
+
+    // A row selected: the drop asks first (MainDeletion), and Yes drops that row's fit.
     w->tableWidget_PE->selectRow(1);
+    w.dialogs->buttons.push_back(QMessageBox::Yes);
     drop->trigger();
     EXPECT_FALSE(fit(names[0]).isNull());
     EXPECT_TRUE(fit(names[1]).isNull());
-    EXPECT_TRUE(w.dialogs->boxes().empty());
+    EXPECT_EQ(w.dialogs->boxes().size(), 1u);
 }
 
 // ---- figure export ----

@@ -356,6 +356,47 @@ TEST(MainDeletion, TheItemTableMenuAsksBeforeItemsGo)
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Table1"});
 }
 
+TEST(MainDeletion, DroppingAFittedSignalAsksFirst)
+{
+    // The entry took the fit data of a result table at one click, without a question.
+    struct Case {
+        const char *what;
+        QMessageBox::StandardButton answer;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"no", QMessageBox::No, true},
+        {"box left", QMessageBox::Escape, true},
+        {"yes", QMessageBox::Yes, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        test::selectTree(*w, "Folder1", "Table");
+        w->vlmmodel->addTableItem(book(true), QStringLiteral("fitted"));
+        w->tableWidget_PE->selectRow(0);
+        w.dialogs->clear();
+        w.dialogs->buttons.push_back(c.answer);
+        QAction *entry = nullptr;
+        for (QAction *a : w->buildTableMenu()->actions())
+            if (a->objectName() == QLatin1String("actionDropfittedSignal")) entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        test::settle();
+        const auto boxes = w.dialogs->boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, entry->text());
+        EXPECT_TRUE(boxes[0].text.contains("fitted")) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.contains("Folder1/Table")) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].defaultButton, QMessageBox::No);
+        const ProjectItem item = w->vlmmodel->getcurrentitem(0);
+        const auto *b = std::get_if<std::shared_ptr<VlmTbModel>>(&item);
+        ASSERT_TRUE(b && *b);
+        EXPECT_EQ(!(*b)->at(QStringLiteral("result")).fitdata.isNull(), c.kept);
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"fitted"});
+    }
+}
+
 TEST(MainMerges, NothingChecked)
 {
     Window w;
