@@ -2007,3 +2007,91 @@ TEST(CurveMethods, ScalarMethodsFitOnePointByItsSquare)
         }
     }
 }
+
+// A bounded Gaussian against lmfit: starts on a bound (a guess outside it), ends on a
+// bound or near one from inside, one-sided and two-sided bounds, a start outside them.
+// leastsq runs on lmfit's internal values (sine and square-root transforms) and scales
+// the covariance back by their gradients; a parameter held on a one-sided bound has an
+// internal value of 0 and a Jacobian column of 0, so there are no error bars, as in
+// lmfit. On a two-sided bound the standard error is the cosine's near pi/2, which the
+// last rounding of the last step decides: it is compared to a percent there.
+TEST(CurveMethods, BoundedParametersFollowLmfit)
+{
+    const double kNan = std::nan("");
+    struct Bounded {
+        const char *name;
+        double start, lo, hi;   // start NaN: the guess, taken to the nearer bound
+        const char *method;
+        std::vector<double> values;   // amplitude, center, sigma
+        std::vector<std::optional<double>> errors;
+        std::optional<double> correl;   // amplitude with sigma
+        double chisqr;
+        long nfev;
+    };
+    const std::vector<Bounded> rows{
+        {"sigma", kNan, 0.9, kInf, "leastsq", {3.1670161464131623, 0.4926233229968632, 0.9}, {kNone, kNone, kNone}, kNone, 0.24027362039009104, 21},
+        {"sigma", kNan, 0.9, kInf, "least_squares", {3.167016146223872, 0.49262304550165387, 0.9000000000000006}, {0.03425384781234434, 0.01124012029732303, 0.011240120491010846}, 0.5773502756791804, 0.24027362038934172, 7},
+        {"sigma", kNan, 0.9, kInf, "nelder", {3.1670424332345273, 0.4925959849396473, 0.9000002320590449}, {kNone, kNone, kNone}, kNone, 0.24027459832889983, 87},
+        {"center", kNan, -kInf, 0.3, "leastsq", {2.995383980530546, 0.3, 0.822643349818458}, {kNone, kNone, kNone}, kNone, 0.9109076284422508, 17},
+        {"center", kNan, -kInf, 0.3, "least_squares", {2.9953840113897487, 0.29999999999999993, 0.8226433667835751}, {0.06376436348244789, 0.020221179699509057, 0.020221180110005812}, 0.5773502743237284, 0.9109076284422469, 5},
+        {"center", kNan, -kInf, 0.3, "nelder", {2.99534994023957, 0.29999976703310316, 0.8226268682075808}, {kNone, kNone, kNone}, kNone, 0.9109097336307993, 101},
+        {"sigma", 0.3, 0.1, 0.6, "leastsq", {2.5428970927153975, 0.49339311682131404, 0.5999999999956692}, {0.06446499306265341, 0.017561492595954836, 0.004230776598593371}, -0.5774947501878648, 1.276197262556981, 47},
+        {"sigma", 0.3, 0.1, 0.6, "least_squares", {2.5428970928888033, 0.4933850336340171, 0.5999999999999999}, {0.06445692519630242, 0.01756149239271553, 0.017561491978573353}, 0.5773502625125461, 1.2761972593217517, 10},
+        {"sigma", 0.3, 0.1, 0.6, "nelder", {2.5428664173703446, 0.49339362094555383, 0.5999999996950641}, {kNone, kNone, kNone}, kNone, 1.2761972715640921, 173},
+        {"sigma", 1.5, 0.9, kInf, "leastsq", {3.167016150990833, 0.49262312079199594, 0.9000000031193155}, {kNone, kNone, kNone}, kNone, 0.2402736332914014, 46},
+        {"sigma", 1.5, 0.9, kInf, "least_squares", {3.1670161456806207, 0.492623119880282, 0.9000000000000001}, {0.034253847841133764, 0.011240120277822757, 0.01124012050046263}, 0.5773502748408628, 0.24027362038921352, 10},
+        {"sigma", 1.5, 0.9, kInf, "nelder", {3.167017583826674, 0.49262052892966113, 0.9000000009406138}, {kNone, kNone, kNone}, kNone, 0.24027362443219036, 127},
+        {"center", 0.0, -kInf, 0.3, "leastsq", {2.9953840091806216, 0.2999999999972327, 0.8226433654646808}, {kNone, kNone, kNone}, kNone, 0.9109076284671774, 51},
+        {"center", 0.0, -kInf, 0.3, "least_squares", {2.9953840076159945, 0.29999999999999993, 0.822643364800693}, {0.0637643635578586, 0.020221179672695367, 0.020221180078758134}, 0.5773502721509652, 0.910907628442247, 8},
+        {"center", 0.0, -kInf, 0.3, "nelder", {2.9954160288663774, 0.2999999999246308, 0.8226427301014376}, {kNone, kNone, kNone}, kNone, 0.9109076329048119, 118},
+        {"center", 0.0, -1.0, 0.4926, "leastsq", {2.9948326868000184, 0.4925925375463842, 0.7991418209136054}, {0.008772448160650714, 0.002293558335447327, 0.0027029716078460033}, 0.5773502707613314, 0.01774792717377863, 37},
+        {"center", 0.0, -1.0, 0.4926, "least_squares", {2.994832683804482, 0.49259264568012373, 0.7991418193042334}, {0.008772448121104327, 0.002702971505822257, 0.002702971557345353}, 0.5773502753383046, 0.01774792717279158, 19},
+        {"center", 0.0, -1.0, 0.4926, "nelder", {2.9948329582292947, 0.492592698007682, 0.7991417091339041}, {kNone, kNone, kNone}, kNone, 0.017747927173635086, 191},
+        {"amplitude", 1.0, 0.0, 2.0, "leastsq", {1.9999999989284443, 0.49318297833552305, 0.6284079243260159}, {1.5846709085050115, 0.0343292949516334, 0.03432473374939083}, -0.5771958640882507, 2.625797608506364, 43},
+        {"amplitude", 1.0, 0.0, 2.0, "least_squares", {1.9999999999999998, 0.4931839389799547, 0.6284093717435784}, {0.09462088642217512, 0.0343296230114295, 0.034329623882029245}, 0.5773502743723125, 2.6257976026846963, 9},
+        {"amplitude", 1.0, 0.0, 2.0, "nelder", {1.9999999996335802, 0.4931747127607882, 0.6284108953008027}, {kNone, kNone, kNone}, kNone, 2.6257976069625526, 233},
+        {"sigma", 2.0, 0.9, 3.0, "leastsq", {3.1670143798274784, 0.4926231220535618, 0.9000000000041204}, {0.034248418438012886, 0.011240145013515328, 0.003745351104749682}, -0.5771671898400551, 0.24027362041603423, 63},
+        {"sigma", 2.0, 0.9, 3.0, "least_squares", {3.167016146190732, 0.4926231043515203, 0.9000000000000001}, {0.034253847421578415, 0.011240120302235703, 0.011240120493324303}, 0.5773502736426748, 0.24027362038922007, 10},
+        {"sigma", 2.0, 0.9, 3.0, "nelder", {3.1669607082357, 0.4926467325074392, 0.9000000010405664}, {kNone, kNone, kNone}, kNone, 0.24027364642584123, 149},
+        {"sigma", 5.0, 0.1, 3.0, "least_squares", {2.9948326827801766, 0.49259277589817024, 0.7991418187676727}, {0.00877244812329008, 0.0027029715097556125, 0.002702971555828933}, 0.5773502739294326, 0.017747927172372436, 7},
+        {"sigma", 5.0, 0.1, 3.0, "nelder", {2.994764653741665, 0.4925462047446961, 0.799141684851891}, {kNone, kNone, kNone}, kNone, 0.017747997149327524, 182},
+    };
+    const Data d = dataOf(caseOf(QStringLiteral("Gaussian")));
+    const ModelPtr m = modelOf(QStringLiteral("Gaussian"));
+    for (const Bounded &row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " from " + std::to_string(row.start) + " in [" + std::to_string(row.lo) +
+                     ", " + std::to_string(row.hi) + "] / " + row.method);
+        Parameters p = m->guess(d.y, d.x);
+        Parameter &bounded = p[QString::fromLatin1(row.name)];
+        bounded.min = row.lo;
+        bounded.max = row.hi;
+        if (!std::isnan(row.start)) bounded.value = row.start;
+        FitOptions o;
+        o.method = QString::fromLatin1(row.method);
+        o.max_nfev = 50000;
+        const ModelResult r = fit(m, d.y, p, d.x, o);
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        bool onTwoSided = false;
+        for (size_t i = 0; i < 3; ++i) {
+            const Parameter &q = r.params.items()[i];
+            onTwoSided = onTwoSided || (std::isfinite(q.min) && std::isfinite(q.max) &&
+                                        std::min(q.value - q.min, q.max - q.value) < 1e-6);
+        }
+        const double etol = std::string(row.method) == "leastsq" && onTwoSided ? 1e-2 : 1e-4;
+        for (size_t i = 0; i < 3; ++i) {
+            const Parameter &q = r.params.items()[i];
+            EXPECT_NEAR(q.value, row.values[i], 1e-6 * std::abs(row.values[i])) << q.name.toStdString();
+            ASSERT_EQ(q.stderror.has_value(), row.errors[i].has_value()) << q.name.toStdString();
+            if (row.errors[i]) {
+                EXPECT_NEAR(*q.stderror, *row.errors[i], etol * *row.errors[i]) << q.name.toStdString();
+            }
+        }
+        const auto &correl = r.params.items()[0].correl;
+        ASSERT_EQ(correl.has_value(), row.correl.has_value());
+        if (row.correl) {
+            EXPECT_NEAR(correl->at(QStringLiteral("sigma")), *row.correl, etol);
+        }
+        EXPECT_NEAR(r.chisqr, row.chisqr, 1e-6 * row.chisqr);
+        EXPECT_LE(std::abs(r.nfev - row.nfev), 1) << r.nfev;
+    }
+}
