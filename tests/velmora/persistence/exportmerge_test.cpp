@@ -427,3 +427,43 @@ TEST_F(MergeDataTest, Refusals)
     check({0, 5});
     EXPECT_TRUE(refusal().contains(QStringLiteral("not a sampled-signal")));
 }
+
+// A column added to one of the sheets: the columns are matched by letter, and the
+// merged sheet keeps the names, labels and units of the first sheet, a column that the
+// first lacks those of the first sheet that has it. A later sheet wider than the first
+// gave a header of letters only, every column's name lost.
+TEST_F(MergeResultTest, TheHeaderKeepsTheNamesWhenTheSheetsDifferInWidth)
+{
+    struct Case {
+        const char *what;
+        int widened;   // the item (0 or 1) that gets a column "extra" before its second
+        QStringList names, units;
+    };
+    const Case cases[] = {
+        {"the later one wider", 1, {"dwell", "count", "label", "label"}, {"ms", "", "", ""}},
+        {"the first one wider", 0, {"dwell", "extra", "count", "label"}, {"ms", "", "", ""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PersistTest::model.projectInit();
+        show(QStringLiteral("Folder1"), QStringLiteral("Table"));
+        std::shared_ptr<VlmTbModel> books[] = {
+            test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 0, 10, 3),
+            test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 10, 20, 5)};
+        ASSERT_TRUE(books[c.widened]->at(QStringLiteral("result")).insertColumn(1, QStringLiteral("extra")).ok);
+        add(QStringLiteral("first"), books[0]);
+        add(QStringLiteral("second"), books[1]);
+        check({0, 1});
+        model.mergeresult(false);
+        const TableGroup &group = model.project[QStringLiteral("Folder1")].Table;
+        const VlmArray &sheet = group[group.keys().last()]->at(QStringLiteral("result"));
+        ASSERT_EQ(sheet.shape(), std::make_pair(qint64(8), qint64(4)));
+        QStringList names, units;
+        for (std::int64_t col = 0; col < 4; ++col) {
+            names << sheet.htinfo().iat(0, col).str();
+            units << sheet.htinfo().iat(2, col).str();
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(units, c.units);
+    }
+}

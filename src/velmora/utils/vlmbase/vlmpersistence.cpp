@@ -243,6 +243,33 @@ const Value &resultAttr(const VlmArray &sheet, const QString &key, const QString
     return sheet.attrinfo().at(key);
 }
 
+// The header of a merge of result sheets: that of the first sheet. When the merged
+// values have more columns than the first sheet (a column added to a later one), each
+// column the first lacks takes its name, label and unit from the first sheet that has
+// it and its type from the merged values: the first sheet's header did not fit, and the
+// sheet fell back to the letters, so that every column lost its name.
+frame::DataFrame mergedHeader(const std::vector<const VlmArray *> &sheets, const frame::DataFrame &merged)
+{
+    const frame::DataFrame &first = sheets.front()->htinfo();
+    if (first.cols() == merged.cols()) return first;
+    std::vector<std::vector<frame::Scalar>> rows(4);
+    const QStringList dtypes = merged.dtypes();
+    for (std::int64_t c = 0; c < merged.cols(); ++c) {
+        const VlmArray *owner = nullptr;
+        for (const VlmArray *sheet : sheets)
+            if (sheet->htinfo().cols() > c && sheet->htinfo().rows() >= 3) {
+                owner = sheet;
+                break;
+            }
+        for (std::int64_t r = 0; r < 3; ++r)
+            rows[size_t(r)].push_back(owner ? owner->htinfo().iat(r, c)
+                                      : r == 0 ? merged.columns().at(c)
+                                               : frame::Scalar(r == 1 ? QStringLiteral("None") : QString()));
+        rows[3].emplace_back(dtypes.at(qsizetype(c)));
+    }
+    return frame::DataFrame::construct(frame::NDArray::textRows(rows, 20), frame::DType::Object);
+}
+
 // The two ends of a "Range" attribute (a list or array of at least two numbers).
 std::pair<double, double> rangeEnds(const Value &range, const QString &itemname)
 {
@@ -1343,7 +1370,11 @@ void VLMModel::mergeresult(bool mergefitresult)
     const Value fs = resultAttr(first, QStringLiteral("fs"), names.front());
 
     auto book = std::make_shared<VlmTbModel>();
-    VlmArray sheet(frame::concat(values, true), first.htinfo());
+    std::vector<const VlmArray *> sheets;
+    for (const QString &name : names) sheets.push_back(&resultSheet(*group.at(name), name));
+    frame::DataFrame merged = frame::concat(values, true);
+    const frame::DataFrame header = mergedHeader(sheets, merged);
+    VlmArray sheet(std::move(merged), header);
     sheet.setAttrinfo(Record{{QStringLiteral("model"), model + QStringLiteral("merged")},
                              {QStringLiteral("filename"), QString()},
                              {QStringLiteral("Range"), Value(List{Value(0), Value(-1)})},
