@@ -3,6 +3,7 @@
 // redo and its undo (both, only the horizontal one, or none) although selecting the
 // sheet scrolls the table to its top-left corner.
 #include "tablefixture.h"
+#include "frame/textstore.h"
 #include "velmora/widget/tablewidget/derivedcommand.h"
 #include "velmora/widget/tablewidget/framecommand.h"
 #include "velmora/widget/tablewidget/framemodel.h"
@@ -459,6 +460,73 @@ TEST(SheetEdit, RowDeletionsUndoneAndRedoneGiveBackEveryStateOfEveryColumnType)
         for (size_t i = 1; i <= steps.size(); ++i) {
             w->undoStack->redo();
             ASSERT_EQ(workbookText(*book), states[i]) << "cycle " << cycle << ", redo of step " << i - 1;
+        }
+    }
+}
+
+// Row deletions of a long sheet (filled back range by range on several threads) with
+// text columns held compactly, as a reader leaves them: each undo gives back every
+// cell, type and row label as they were, each redo the sheet after the step, and the
+// step keeps only the rows it took out of the text columns too, not the whole columns.
+// The second text column has a cell edited between the deletion and its undo, so that
+// its cells are held as values when the rows go back.
+TEST(SheetEdit, RowDeletionsOfALongSheetWithCompactTextsGiveBackEveryCell)
+{
+    constexpr qint64 rows = 3 * 65536 + 5;
+    auto compactTexts = [](qint64 n, const std::function<std::string(qint64)> &text) {
+        frame::TextBlockBuilder builder;
+        frame::Array<std::int32_t> codes = frame::Array<std::int32_t>::unwritten(size_t(n));
+        for (qint64 r = 0; r < n; ++r) codes[size_t(r)] = r % 97 == 5 ? -1 : builder.add(text(r));
+        std::vector<frame::TextStore::Block> blocks;
+        blocks.push_back(builder.finish());
+        return frame::Column::compactTexts(
+            frame::TextStore(std::make_shared<const frame::TextStore::Table>(std::move(blocks)), std::move(codes)));
+    };
+    struct Case {
+        const char *name;
+        std::vector<qint64> rows;
+    };
+    const std::vector<Case> cases{
+        {"first row", {0}},
+        {"last row", {rows - 1}},
+        {"rows at the edges of the ranges", {65535, 65536, 65537, 131071, 131072, 131073, 196607, 196608}},
+        {"rows spread over the sheet", {rows - 2, 7, 70000, 3, 150000, 65536, 7}},
+        {"a block of rows", [] {
+             std::vector<qint64> r;
+             for (qint64 i = 60000; i < 140000; ++i) r.push_back(i);
+             return r;
+         }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VlmArray sheet = test::numberSheet(rows, 4);
+        frame::DataFrame d = sheet.data();
+        d.set(frame::Scalar("C"), frame::ColumnInput(compactTexts(rows, [](qint64 r) { return "label" + std::to_string(r % 13); })));
+        d.set(frame::Scalar("D"), frame::ColumnInput(compactTexts(rows, [](qint64 r) { return "文" + std::to_string(r); })));
+        sheet.htinfo().setIat(3, 2, frame::Scalar("object"));
+        sheet.htinfo().setIat(3, 3, frame::Scalar("object"));
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("S"), std::move(sheet));
+        book->updateViewsheet(QStringLiteral("S"));
+        TableWindow w(book);
+        VlmTablePanel *p = w.panel.get();
+        const frame::DataFrame before = p->currentsheet().data().copy(true);
+        const std::weak_ptr<frame::Column> texts = p->currentsheet().data().columnAt(2);
+        ASSERT_TRUE(p->pushCommand(new DeleteRowscommand(p, c.rows)));
+        EXPECT_TRUE(texts.expired()) << "the deletion keeps the whole text column it replaced";
+        const frame::DataFrame after = p->currentsheet().data().copy(true);
+        p->edittablevalue(CellEdit{p->currentsheet().data().iat(1, 3), frame::Scalar("edited"), 1, 3, "data"});
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            p->undoStack->undo();   // the edit
+            p->undoStack->undo();   // the deletion
+            const frame::DataFrame undone = p->currentsheet().data();
+            EXPECT_TRUE(undone.equals(before)) << "cycle " << cycle;
+            for (std::int64_t j = 0; j < before.cols(); ++j)
+                EXPECT_EQ(undone.columnAt(j)->dtypeName(), before.columnAt(j)->dtypeName()) << "cycle " << cycle << ", column " << j;
+            p->undoStack->redo();
+            EXPECT_TRUE(p->currentsheet().data().equals(after)) << "cycle " << cycle;
+            p->undoStack->redo();
+            EXPECT_EQ(p->currentsheet().data().iat(1, 3).str(), QStringLiteral("edited")) << "cycle " << cycle;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/pyformat.h"
 #include "frame/datetime.h"
+#include "frame/parallel.h"
 #include "velmora/widget/basewidget/progressrun.h"
 #include "velmora/widget/tablewidget/framemodel.h"
 #include "velmora/widget/tablewidget/tabletool/datapadpanel.h"
@@ -251,23 +252,33 @@ void SheetEditCommand::doRedo()
 namespace {
 
 // A plain array with the values `taken` put back at the ascending positions `at`
-// between the values `kept`.
+// between the values `kept`. Ranges of the new array are filled side by side: written
+// on one thread, the fresh pages of a column of 10^7 rows (which the kernel zeroes at
+// the first touch) held the window for most of a second per undo of a deletion.
 template <class T>
 frame::Array<T> putBack(const frame::Array<T> &kept, const frame::Array<T> &taken, const std::vector<qint64> &at)
 {
     const size_t n = kept.size() + taken.size();
     frame::Array<T> out = frame::Array<T>::unwritten(n);
-    size_t from = 0, to = 0;
-    for (size_t r = 0; r < at.size(); ++r) {
-        const size_t run = size_t(at[r]) - to;
-        std::copy(kept.begin() + from, kept.begin() + from + run, out.begin() + to);
-        from += run;
-        to += run;
-        out[to++] = taken[r];
-    }
-    std::copy(kept.begin() + from, kept.end(), out.begin() + to);
+    frame::detail::forEachRange(std::int64_t(n), frame::detail::kPlainRowsPerThread, 64, [&](std::int64_t b, std::int64_t e) {
+        // The taken rows before this range, and so where its kept values begin.
+        size_t r = size_t(std::lower_bound(at.begin(), at.end(), qint64(b)) - at.begin());
+        size_t to = size_t(b), from = size_t(b) - r;
+        const size_t end = size_t(e);
+        while (to < end) {
+            const size_t next = r < at.size() ? std::min(size_t(at[r]), end) : end;
+            std::copy(kept.begin() + from, kept.begin() + from + (next - to), out.begin() + to);
+            from += next - to;
+            to = next;
+            if (to < end) out[to++] = taken[r++];
+        }
+    });
     return out;
 }
+
+// The compact text store of an object column of texts, when its cells are still read
+// from it.
+const frame::TextStore *textsOf(const frame::Column &c) { return c.dtype() == frame::DType::Object ? c.textStore() : nullptr; }
 
 // Whether a column is held in a plain array that putBack rebuilds as it was (a category
 // column only with the category table of its rows taken out).
@@ -281,6 +292,11 @@ bool rebuildable(const frame::Column &before, const frame::Column &after)
     case frame::DType::Bool:
     case frame::DType::Datetime: return true;
     case frame::DType::Category: return before.cat().categories == after.cat().categories;
+    case frame::DType::Object: {
+        // Texts held compactly: their codes into the same table of texts.
+        const frame::TextStore *was = textsOf(before), *now = textsOf(after);
+        return was && now && was->table() == now->table();
+    }
     default: return false;
     }
 }
@@ -320,6 +336,29 @@ void SheetEditCommand::keepTakenRowsOnly(const frame::DataFrame &after)
     values_.reset();
 }
 
+namespace {
+
+// A text column with the texts `taken` put back at the ascending positions `at`: their
+// codes, where the column is still read from the table they came from; else its cells
+// one by one (an edit since the deletion has held the column's cells as values).
+frame::ColumnPtr textsPutBack(const frame::Column &now, const frame::Column &taken, const std::vector<qint64> &at)
+{
+    const frame::TextStore *kept = textsOf(now), *back = textsOf(taken);
+    if (kept && back && kept->table() == back->table())
+        return frame::Column::compactTexts(kept->withCodes(putBack(kept->codes(), back->codes(), at)));
+    std::vector<frame::Scalar> cells;
+    cells.reserve(size_t(now.size() + taken.size()));
+    std::int64_t from = 0;
+    for (size_t r = 0; r < at.size(); ++r) {
+        while (std::int64_t(cells.size()) < at[r]) cells.push_back(now.at(from++));
+        cells.push_back(taken.at(std::int64_t(r)));
+    }
+    while (from < now.size()) cells.push_back(now.at(from++));
+    return frame::Column::object(std::move(cells));
+}
+
+} // namespace
+
 frame::DataFrame SheetEditCommand::withTakenRows(const frame::DataFrame &after) const
 {
     const TakenRows &t = *takenRows_;
@@ -337,6 +376,11 @@ frame::DataFrame SheetEditCommand::withTakenRows(const frame::DataFrame &after) 
         frame::ColumnPtr c = t.wholeColumns[size_t(j)];
         if (!c) {
             const frame::ColumnPtr now = after.columnAt(j), &taken = t.taken[size_t(j)];
+            if (taken->dtype() == frame::DType::Object) {
+                c = textsPutBack(*now, *taken, t.positions);
+                columns.emplace_back(t.columns.at(j), frame::ColumnInput(c));
+                continue;
+            }
             switch (taken->dtype()) {
             case frame::DType::Float64: c = frame::Column::float64(putBack(now->f64(), taken->f64(), t.positions)); break;
             case frame::DType::Float32: c = frame::Column::float32(putBack(now->f32(), taken->f32(), t.positions)); break;

@@ -161,7 +161,8 @@ private:
     std::optional<Record> attrs_;
     // When the step took rows out: their positions, the row and column labels as they
     // were, and per column either the values taken out (wholeColumns null there) or, for
-    // a column that is not rebuilt from them (texts, objects), the column as it was.
+    // a column that is not rebuilt from them (objects other than texts held compactly),
+    // the column as it was.
     struct TakenRows {
         std::vector<qint64> positions;
         frame::Index index, columns;
