@@ -430,18 +430,23 @@ TEST_F(MergeDataTest, Refusals)
 
 // A column added to one of the sheets: the columns are matched by letter, and the
 // merged sheet keeps the names, labels and units of the first sheet, a column that the
-// first lacks those of the first sheet that has it. A later sheet wider than the first
-// gave a header of letters only, every column's name lost.
+// first lacks those of the first sheet that has it, and the types of the merged values.
+// A later sheet wider than the first gave a header of letters only, every column's name
+// lost (and long names came out cut to 20 characters); the first sheet's types stayed,
+// so that a column of integers there and of fractions in a later sheet showed the
+// fractions cut to whole numbers.
 TEST_F(MergeResultTest, TheHeaderKeepsTheNamesWhenTheSheetsDifferInWidth)
 {
+    const QString longname = QStringLiteral("extra: the current blockade level (pA)");
     struct Case {
         const char *what;
-        int widened;   // the item (0 or 1) that gets a column "extra" before its second
-        QStringList names, units;
+        int widened;   // the item (0 or 1) that gets a column of the long name
+        int at;        // at this position
+        QStringList names;
     };
     const Case cases[] = {
-        {"the later one wider", 1, {"dwell", "count", "label", "label"}, {"ms", "", "", ""}},
-        {"the first one wider", 0, {"dwell", "extra", "count", "label"}, {"ms", "", "", ""}},
+        {"the later one wider", 1, 3, {"dwell", "count", "label", longname}},
+        {"the first one wider", 0, 1, {"dwell", longname, "count", "label"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -450,7 +455,7 @@ TEST_F(MergeResultTest, TheHeaderKeepsTheNamesWhenTheSheetsDifferInWidth)
         std::shared_ptr<VlmTbModel> books[] = {
             test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 0, 10, 3),
             test::eventbook(QStringLiteral("singleStepOriginal"), QStringLiteral("rec.dat"), 10, 20, 5)};
-        ASSERT_TRUE(books[c.widened]->at(QStringLiteral("result")).insertColumn(1, QStringLiteral("extra")).ok);
+        ASSERT_TRUE(books[c.widened]->at(QStringLiteral("result")).insertColumn(c.at, longname).ok);
         add(QStringLiteral("first"), books[0]);
         add(QStringLiteral("second"), books[1]);
         check({0, 1});
@@ -464,6 +469,8 @@ TEST_F(MergeResultTest, TheHeaderKeepsTheNamesWhenTheSheetsDifferInWidth)
             units << sheet.htinfo().iat(2, col).str();
         }
         EXPECT_EQ(names, c.names);
-        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(units, QStringList({"ms", "", "", ""}));
+        // The types the table shows by are those of the merged values.
+        EXPECT_EQ(sheet.dtypes(), sheet.data().dtypes());
     }
 }

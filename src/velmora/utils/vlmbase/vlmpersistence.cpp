@@ -243,18 +243,19 @@ const Value &resultAttr(const VlmArray &sheet, const QString &key, const QString
     return sheet.attrinfo().at(key);
 }
 
-// The header of a merge of result sheets: that of the first sheet. When the merged
-// values have more columns than the first sheet (a column added to a later one), each
-// column the first lacks takes its name, label and unit from the first sheet that has
-// it and its type from the merged values: the first sheet's header did not fit, and the
-// sheet fell back to the letters, so that every column lost its name.
+// The header of a merge of result sheets: the names, labels and units of the first
+// sheet, a column that the first lacks (a column added to a later sheet) taking those of
+// the first sheet that has it, and the types of the merged values. The first sheet's
+// header did not fit a wider merge, and the sheet fell back to the letters, so that
+// every column lost its name; and a type row kept from the first sheet showed the
+// values of another type that a column took in the merge as that type (fractions of a
+// column the first sheet had as integers cut to whole numbers).
 frame::DataFrame mergedHeader(const std::vector<const VlmArray *> &sheets, const frame::DataFrame &merged)
 {
-    const frame::DataFrame &first = sheets.front()->htinfo();
-    if (first.cols() == merged.cols()) return first;
-    std::vector<std::vector<frame::Scalar>> rows(4);
+    const std::int64_t cols = merged.cols();
     const QStringList dtypes = merged.dtypes();
-    for (std::int64_t c = 0; c < merged.cols(); ++c) {
+    std::vector<frame::Scalar> cells(size_t(4 * cols));
+    for (std::int64_t c = 0; c < cols; ++c) {
         const VlmArray *owner = nullptr;
         for (const VlmArray *sheet : sheets)
             if (sheet->htinfo().cols() > c && sheet->htinfo().rows() >= 3) {
@@ -262,12 +263,13 @@ frame::DataFrame mergedHeader(const std::vector<const VlmArray *> &sheets, const
                 break;
             }
         for (std::int64_t r = 0; r < 3; ++r)
-            rows[size_t(r)].push_back(owner ? owner->htinfo().iat(r, c)
-                                      : r == 0 ? merged.columns().at(c)
-                                               : frame::Scalar(r == 1 ? QStringLiteral("None") : QString()));
-        rows[3].emplace_back(dtypes.at(qsizetype(c)));
+            cells[size_t(r * cols + c)] = owner ? owner->htinfo().iat(r, c)
+                                        : r == 0 ? merged.columns().at(c)
+                                                 : frame::Scalar(r == 1 ? QStringLiteral("None") : QString());
+        cells[size_t(3 * cols + c)] = frame::Scalar(dtypes.at(qsizetype(c)));
     }
-    return frame::DataFrame::construct(frame::NDArray::textRows(rows, 20), frame::DType::Object);
+    return frame::DataFrame::construct(frame::NDArray({4, cols}, frame::Column::object(std::move(cells))),
+                                       frame::DType::Object);
 }
 
 // The two ends of a "Range" attribute (a list or array of at least two numbers).
