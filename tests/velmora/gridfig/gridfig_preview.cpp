@@ -1,7 +1,8 @@
 // Renders every grid figure for looking at it (under xvfb-run or offscreen):
 //     gridfig_preview <out-prefix> [--chinese] [--theme <name>]
 // writes <prefix>_<figtype>.png, and <prefix>_ContourShadeHuge.png and
-// <prefix>_HeatmapHuge.png of values spread over -1.7e308 .. 1.7e308.
+// <prefix>_HeatmapHuge.png of values spread over -1.7e308 .. 1.7e308, and
+// <prefix>_Hist2dEmpty.png of two columns of no values.
 #include "../signalwindow/previewstart.h"
 #include "sheetkit.h"
 
@@ -210,6 +211,9 @@ int main(int argc, char **argv)
         w->close();
     }
     shot(new Hist2dChart, pairs, prefix + QStringLiteral("_Hist2d.png"));
+    const RoleData none{{QStringLiteral("X"), {VlmSeriers(std::vector<double>{}, QStringList{QStringLiteral("Depth"), QStringLiteral("X"), QStringLiteral("pA"), QStringLiteral("float64")})}},
+                        {QStringLiteral("Y"), {VlmSeriers(std::vector<double>{}, QStringList{QStringLiteral("Dwell"), QStringLiteral("Y"), QStringLiteral("ms"), QStringLiteral("float64")})}}};
+    shot(new Hist2dChart, none, prefix + QStringLiteral("_Hist2dEmpty.png"));
     // The two histogram editors as the preview entry shows them: the form's defaults.
     figureeditwidget::Hist2dEditor hist2d{Record()};
     figureeditwidget::FrameHstgEditer frames{Record()};

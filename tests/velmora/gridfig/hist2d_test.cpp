@@ -151,6 +151,40 @@ TEST_F(Hist2d, RefusedRecordsChangeNothing)
     EXPECT_THROW(none.create(), ValueError);
 }
 
+// Columns of no values draw an empty histogram as matplotlib's hist2d does: bins over 0
+// to 1 on both axes, colours from 0 to 0 (the bar widens them to -0.1 to 0.1), NaN
+// densities, zero counts; the figure file gives it back. They had been refused as
+// having no pair to count, which pairs that are all missing still are.
+TEST_F(Hist2d, ColumnsOfNoValuesDrawAnEmptyHistogramAndReopen)
+{
+    Record p;
+    {
+        auto el = std::make_shared<VlmHist2d>(QStringLiteral("histmesh0"), std::vector<double>{}, std::vector<double>{}, ax0);
+        el->create();
+        w->addartist(ax0, el);
+        EXPECT_EQ(el->plotparm().at("range"), (List{List{0.0, 1.0}, List{0.0, 1.0}}));
+        EXPECT_EQ(el->plotparm().at("norm"), Value(Record{{"normtype", "Normalize"}, {"value", Record{{"vmax", 0.0}, {"vmin", 0.0}}}}));
+        EXPECT_EQ(el->plotparm().at("clim"), (List{-0.1, 0.1}));
+        ASSERT_EQ(el->counts().size(), 100u);
+        EXPECT_TRUE(std::all_of(el->counts().begin(), el->counts().end(),
+                                [](const std::vector<double> &row) { return std::all_of(row.begin(), row.end(), [](double v) { return std::isnan(v); }); }));
+        p = el->plotparm();
+        p.insert("density", false);
+        p.insert("bins", List{2, 3});
+        ASSERT_TRUE(el->parmsetter(p));
+        EXPECT_EQ(el->counts(), (std::vector<std::vector<double>>(2, std::vector<double>(3, 0.0))));
+        p = el->plotparm();
+    }
+    std::unique_ptr<WindowGuard> back;
+    auto again = reopened<VlmHist2d>(back, "histmesh0");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->plotparm(), p);
+    EXPECT_EQ(again->counts(), (std::vector<std::vector<double>>(2, std::vector<double>(3, 0.0))));
+
+    auto missing = std::make_shared<VlmHist2d>(QStringLiteral("histmesh1"), std::vector<double>{NaN, 1}, std::vector<double>{1, NaN}, ax1);
+    EXPECT_THROW(missing->create(), ValueError);
+}
+
 TEST_F(Hist2d, FigureFileAndCopiesKeepDataAndRecord)
 {
     Record p;

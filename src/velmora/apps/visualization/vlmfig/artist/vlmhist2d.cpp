@@ -110,6 +110,13 @@ void VlmHist2d::prepare()
             fx_.push_back((*xp_)[i]);
             fy_.push_back((*yp_)[i]);
         }
+    // Columns of no values draw an empty histogram over 0 to 1 on both axes, as the
+    // plotting library draws one; pairs that are all missing or infinite leave no range.
+    if (fx_.empty() && (*xp_).empty()) {
+        range_ = DataRange{0, 1, 0, 1};
+        prepared_ = true;
+        return;
+    }
     if (fx_.empty())
         throw ValueError(QCoreApplication::translate("VlmHist2d", "The columns \"%1\" and \"%2\" have no pair of values to count.")
                              .arg(longnames_.value(0), longnames_.value(1)));
@@ -154,7 +161,13 @@ std::vector<plot::Artist *> VlmHist2d::drawAll(const Record &given)
     plot::Hist2dResult r = ax_->hist2d(finiteX(), finiteY(), bins, kw);
     plot::QuadMesh *qm = r.mesh;
     // The values drawn: the smallest above 0 bounds a logarithmic normalisation.
-    const gridparm::Drawn now = gridparm::extremes(r.h);
+    gridparm::Drawn now = gridparm::extremes(r.h);
+    if (first && !now.any()) {
+        // Nothing counted (the densities of no pair are NaN): the colours span 0 to 0, as
+        // the plotting library's scaling of such a mesh gives them.
+        now.lo = now.hi = 0;
+        qm->set_clim(0.0, 0.0);
+    }
     const double lo = now.lo, hi = now.hi, positive = std::isfinite(now.positive) ? now.positive : std::numeric_limits<double>::infinity();
     followed_.reset();
     if (!first) {
