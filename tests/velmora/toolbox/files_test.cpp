@@ -544,6 +544,26 @@ TEST(ToolboxResultTable, SummaryFigureOfTablesWithoutItsColumnsSaysWhy)
     EXPECT_TRUE(text.contains("\"Current\"") && text.contains("multistepKmeans")) << text.toStdString();
 }
 
+// Signals whose analysis found no event give a summary of empty histograms beside an
+// empty scatter, where it was refused with "The column "Current" has no values to count."
+TEST(ToolboxResultTable, SummaryFigureOfNoEventsOpens)
+{
+    Toolbox t;
+    std::vector<std::pair<qint64, qint64>> events;
+    t->initdata(test::traceRecord(test::plantedSamples(16000, 5000, &events), 100000, events));
+    for (const QString &key : t->signalmodel->datalist())
+        t->signalmodel->at(key).setSignal(frame::DataFrame::fromColumns(
+            {{"baseline", std::vector<double>{}}, {"Current", std::vector<double>{}}, {"Time", std::vector<double>{}}}));
+    t->actioncontainer["actionInfoFig"]->trigger();
+    EXPECT_TRUE(t.dialogs->boxes.empty()) << t.dialogs->boxes[0].text.toStdString();
+    ASSERT_EQ(t->linecontainer.size(), 1);
+    auto *fig = qobject_cast<vlmfig::FigureDocument *>(t->linecontainer.values().front().data());
+    ASSERT_NE(fig, nullptr);
+    EXPECT_TRUE(fig->isVisible());
+    fig->closewithoutconfirm = true;
+    fig->close();
+}
+
 TEST(ToolboxResultTable, ToFilesAndWhatTheExportCannotWrite)
 {
     Worked t;
