@@ -8,6 +8,7 @@
 #include "core/matfile.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/widget/vlmdatawidget/samplerecordsignalview.h"
+#include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include "testutil.h"
 
@@ -809,6 +810,58 @@ TEST(ManualHandoff, TheCutEventsKeepTheRateAndUnitOfTheChannelTheyWereCutFrom)
     EXPECT_EQ(got[0].signal.at("fs").toDouble(), kFs);
     EXPECT_EQ(got[0].signal.at("unit").toString(), "pA");
     EXPECT_EQ(v->statusbar->currentMessage(), "Start manual analysis!..Idle...");
+}
+
+// The status bar's progress bar serves the extraction and a transfer's run at once:
+// the one that ended first hid it while the other went on, with no sign of that one
+// but its Cancel.
+TEST(ExtractionRun, TheProgressBarStaysWhileAnotherWorkOfTheWindowGoesOn)
+{
+    struct Case {
+        const char *name;
+        bool extractionEndsFirst;
+    };
+    for (const Case &c : {Case{"an extraction under a sound", true}, Case{"a Matlab file under an extraction", false}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ExtractionWindow w;
+        SignalTransfer *tr = w.viewer->signaltransfer;
+        tr->askSaveFileName = [&](const QString &, const QString &, const QString &filter) {
+            return dir.file("out") + (filter.contains("wav") ? ".wav" : ".mat");
+        };
+        QProgressBar *bar = w.viewer->statusbar->progressbar;
+        if (c.extractionEndsFirst) {
+            w.viewer->actioncontainer["actiontomusic"]->trigger();
+            ASSERT_TRUE(tr->running());
+            tr->holdResult(true);   // the sound's end waits until the extraction's is seen
+            w.viewer->runsignalExtraction(true, test::plantedSettings("multistepsvlm"));
+            ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+            settle();
+            ASSERT_EQ(w.runs.size(), 1u);
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_EQ(bar->maximum(), 0);   // busy, as the sound's run shows it
+            tr->holdResult(false);
+            tr->waitForRun();
+        } else {
+            w.viewer->runsignalExtraction(true, test::plantedSettings("multistepsvlm"));
+            w.viewer->cv1->setPos(0.5);
+            w.viewer->cv2->setPos(0.6);
+            w.viewer->actioncontainer["actiontomat"]->trigger();
+            ASSERT_TRUE(tr->running());
+            // The file is written; the extraction's end is not taken up yet.
+            tr->waitForRun();
+            ASSERT_TRUE(QFile::exists(dir.file("out.mat")));
+            ASSERT_TRUE(w.viewer->signalextraction);
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_EQ(bar->maximum(), 100);
+            ASSERT_TRUE(test::waitFor([&] { return !w.viewer->signalextraction; }));
+            settle();
+            ASSERT_EQ(w.runs.size(), 1u);
+        }
+        EXPECT_FALSE(tr->running());
+        EXPECT_FALSE(bar->isVisible());
+        test::takeNotices();
+    }
 }
 
 } // namespace

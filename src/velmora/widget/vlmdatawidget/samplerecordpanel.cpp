@@ -928,4 +928,15 @@ double SampleRecordPanel::viewdx() const { return pw->xRange().size(); }
 
 double SampleRecordPanel::viewdy() const { return pw->yRange().size(); }
 
+void SampleRecordPanel::endProgress()
+{
+    // A transfer's run or a tool that ended under an extraction took its bar away (and
+    // an extraction's end the busy bar of a run still going), the work going on
+    // without a sign of it.
+    QProgressBar *bar = statusbar->progressbar;
+    const std::optional<int> shown = progressStillShown();
+    bar->setRange(0, shown.value_or(100));
+    bar->setVisible(shown.has_value());
+}
+
 } // namespace velmora

@@ -217,6 +217,10 @@ public:
     // How many edits the window has made to the item's samples (edited() counts them),
     // so that a result computed from the samples can tell that they changed since.
     quint64 editcount() const { return editcount_; }
+    // The status bar's progress bar serves every long work of the window (an event
+    // extraction, a transfer's run, a tool): one that ends hides it only when no other
+    // goes on, else leaves it as that one shows it.
+    void endProgress();
 
 signals:
     // closeSignal(info, window title), from the close handling.
@@ -243,6 +247,9 @@ protected:
     // a name the window does not know (AttributeError stops createtoolbaraction).
     virtual std::optional<std::function<void()>> operation(const QString &name);
     void closeEvent(QCloseEvent *event) override;
+    // The range of the progress bar that a work still going shows (0 to 0: busy), or
+    // nothing when none goes on.
+    virtual std::optional<int> progressStillShown() const { return std::nullopt; }
 
 private:
     bool editRunning_ = false;

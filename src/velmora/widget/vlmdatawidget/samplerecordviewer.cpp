@@ -434,7 +434,7 @@ void SampleRecordViewer::extractionCallback(bool flag, const QString &msg, Table
     // ends as a cancelled one, as the status bar said it would.
     const bool cancelled = signalextraction && signalextraction->cancelRequested();
     signalextraction = nullptr;
-    statusbar->progressbar->hide();
+    endProgress();
     if (cancelbutton)
         cancelbutton->hide();
     auto notice = [this](const QString &title, const QString &text) { showNotice(title, text); };
@@ -586,6 +586,15 @@ bool SampleRecordViewer::runLostByClose(bool quitting) const
     // So are a transfer's run and a tool's Apply: they take seconds over a long recording
     // (a spectrum or a sound of 10^8 samples 7 to 9 s, a LOWESS denoise far longer).
     return (signaltransfer && signaltransfer->runWanted()) || (signaltools && signaltools->applyRunning());
+}
+
+std::optional<int> SampleRecordViewer::progressStillShown() const
+{
+    if (signalextraction)
+        return 100;
+    if ((signaltransfer && signaltransfer->running()) || (signaltools && signaltools->running()))
+        return 0;
+    return std::nullopt;
 }
 
 bool SampleRecordViewer::mayStopRun(bool quitting)

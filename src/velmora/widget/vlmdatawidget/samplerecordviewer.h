@@ -121,6 +121,7 @@ protected:
     void connectNotify(const QMetaMethod &signal) override;
     void disconnectNotify(const QMetaMethod &signal) override;
     void closeEvent(QCloseEvent *event) override;
+    std::optional<int> progressStillShown() const override;
 
 private:
     // Set while the project closes the window (its item or the project goes): the caller

@@ -417,8 +417,7 @@ void SignalTools::setBusy(bool busy)
         else
             w_->statusbar->showMessage(tr("Working…"));
     } else {
-        bar->setRange(0, 100);
-        bar->hide();
+        w_->endProgress();
         w_->statusbar->clearMessage();
     }
     // The trace cannot be worked on while a baseline is fitted to it. The job's own kind

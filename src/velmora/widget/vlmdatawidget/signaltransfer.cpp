@@ -414,8 +414,7 @@ void SignalTransfer::setBusy(bool busy)
     } else {
         if (cancelButton_)
             cancelButton_->hide();
-        bar->setRange(0, 100);
-        bar->hide();
+        w_->endProgress();
         w_->statusbar->clearMessage();
     }
 }
