@@ -531,6 +531,51 @@ TEST(SheetEdit, RowDeletionsOfALongSheetWithCompactTextsGiveBackEveryCell)
     }
 }
 
+// A column move puts the sheet's own columns in their new places (no copy of the
+// sheet for the step to hold), and a cell edited after it writes into none of the
+// columns the move's undo puts back: the edit's undo, then the move's, give the sheet
+// as it was, cell for cell; the redos give each state again.
+TEST(SheetEdit, ColumnMoveKeepsTheColumnsAndAnEditAfterItUndoesCleanly)
+{
+    struct Case {
+        const char *name;
+        std::vector<int> order;
+        QStringList letters;
+        int editedColumn;
+    };
+    const std::vector<Case> cases{
+        {"first to the end", {1, 2, 0}, {"B", "C", "A"}, 2},
+        {"last before the first", {2, 0, 1}, {"C", "A", "B"}, 0},
+        {"two neighbours swapped", {1, 0, 2}, {"B", "A", "C"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto book = test::bookOf({QStringLiteral("S")}, 6);
+        TableWindow w(book);
+        VlmTablePanel *p = w.panel.get();
+        const QString before = workbookText(*book);
+        std::vector<const frame::Column *> columns;
+        for (int j = 0; j < 3; ++j) columns.push_back(p->currentsheet().data().columnAt(j).get());
+        ASSERT_TRUE(p->pushCommand(new Movecolumncommand(p, c.order, c.letters)));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(p->currentsheet().data().columnAt(k).get(), columns[size_t(c.order[size_t(k)])]) << "position " << k;
+        const QString moved = workbookText(*book);
+        p->edittablevalue(CellEdit{p->currentsheet().data().iat(2, c.editedColumn), frame::Scalar(-7.5), 2, c.editedColumn, "data"});
+        const QString edited = workbookText(*book);
+        ASSERT_NE(edited, moved);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            p->undoStack->undo();
+            EXPECT_EQ(workbookText(*book), moved) << "cycle " << cycle;
+            p->undoStack->undo();
+            EXPECT_EQ(workbookText(*book), before) << "cycle " << cycle;
+            p->undoStack->redo();
+            EXPECT_EQ(workbookText(*book), moved) << "cycle " << cycle;
+            p->undoStack->redo();
+            EXPECT_EQ(workbookText(*book), edited) << "cycle " << cycle;
+        }
+    }
+}
+
 // A window deleted while it is shown, right after a step that emptied its sheet (the
 // data table's scroll range is brought up to date only when the views are hidden, by
 // the base's destructor, after the window's own parts have gone): the vertical bar

@@ -820,7 +820,10 @@ Done VlmArray::columndrag(const QStringList &newcolndex)
         throw ValueError("columndrag needs every column letter exactly once");
     }
     const std::vector<Scalar> labels = toScalars(newcolndex);
-    DataFrame values = df().select(labels, true);
+    // The reordered frame shares the columns' arrays, as every row and column step
+    // keeps the columns it does not change: a copy made each move of 10^7 rows x 8
+    // columns take 0.12 s and each undo step of it hold a whole sheet besides (640 MB).
+    DataFrame values = df().select(labels, false);
     DataFrame header = ht().select(labels, true);
     setData(values);
     setHtinfo(header);
