@@ -547,9 +547,10 @@ TEST_F(DistFigure, TheSettingsDialogsOfPiesDensityCurvesAndHistogramsApplyTheirE
 }
 
 // A new density curve has no outline of its own; its record names the face colour as
-// the edge colour, and that outline is drawn when a record is applied: an OK in its
-// dialog without an edit draws it.
-TEST_F(DistFigure, ADensityCurveGetsItsOutlineWhenARecordIsApplied)
+// the edge colour. An OK in its dialog without an edit keeps the curves as they are
+// drawn (outlined, they grew half a line each time the unchanged record came back, as at
+// every reopen); an edit draws the outline the record names.
+TEST_F(DistFigure, ADensityCurveGetsItsOutlineWhenAnEditedRecordIsApplied)
 {
     auto kde = std::make_shared<VlmKDEPolygons>("kde1", ax0, Columns{kX, kX}, QStringList{"a", "b"});
     kde->create();
@@ -567,7 +568,15 @@ TEST_F(DistFigure, ADensityCurveGetsItsOutlineWhenARecordIsApplied)
     auto *d = openByDoubleClick(*w, "ax0", "kde1");
     ASSERT_TRUE(d);
     QTest::mouseClick(d->bt_ok, Qt::LeftButton);
+    EXPECT_EQ(edges(), (QStringList{"none", "none"}));
+    d = openByDoubleClick(*w, "ax0", "kde1");
+    ASSERT_TRUE(d);
+    auto *ke = qobject_cast<figureeditwidget::KDEPolygonEditor *>(d->setwidget);
+    ASSERT_TRUE(ke);
+    ke->edgewidth->setValue(2);
+    QTest::mouseClick(d->bt_ok, Qt::LeftButton);
     EXPECT_EQ(edges(), kde->plotparm().at("fc").asStringList());
+    EXPECT_EQ(kde->artist().back()->get_linewidths(), std::vector<double>{2.0});
 }
 
 // Every value of a column goes into its estimate: a missing or infinite value, or a

@@ -142,16 +142,21 @@ std::vector<plot::Artist *> VlmKDEPolygons::drawAll(const Record &parm)
         Record kw{{QStringLiteral("alpha"), alpha}};
         if (styled) kw.insert(QStringLiteral("facecolor"), fc[i]);
         plot::PolyCollection *p = ax_->fill_between(kde[2 * i], kde[2 * i + 1], 0.0, kw);
-        p->set_label(styled ? labels[int(i)] : names_[int(i)]);
-        // A new curve has no outline of its own: the record read back names its face
-        // colour as "ec", and that outline is drawn once a record is applied.
-        if (styled) {
+        p->set_label(names_[int(i)]);
+        polygons.push_back(p);
+    }
+    // A new curve has no outline of its own: the record read back names its face colour
+    // as "ec", and that outline is drawn once a record is applied. A record that is no
+    // more than what these fresh curves read back leaves them without it, as first drawn:
+    // outlined, a reopened or copied figure drew every curve half a line wider.
+    if (styled && !(parm == readback(polygons, bw.toString(), num, alpha)))
+        for (size_t i = 0; i < n; ++i) {
+            plot::PolyCollection *p = polygons[i];
+            p->set_label(labels[int(i)]);
             p->set_alpha(alpha);
             p->set_linewidths({width});
             p->set_edgecolor(ec[i]);
         }
-        polygons.push_back(p);
-    }
     if (fresh) {
         kde_ = kde;
         num_ = num;
@@ -173,25 +178,32 @@ void VlmKDEPolygons::create()
 Record VlmKDEPolygons::paramfetchter() const
 {
     if (polygons_.empty()) throw ValueError(QStringLiteral("%1: the element is not drawn").arg(name()));
-    List fc, ec, labels;
     double alpha = 0.5;
-    for (plot::PolyCollection *p : polygons_) {
+    const std::vector<plot::Rgba> faces = polygons_.back()->get_facecolors();
+    if (!faces.empty()) alpha = faces.front().a;
+    return readback(polygons_, bw_, num_, plotparm().value(QStringLiteral("alpha"), alpha));
+}
+
+Record VlmKDEPolygons::readback(const std::vector<plot::PolyCollection *> &polygons, const QString &bw, int num,
+                                const Value &alpha)
+{
+    List fc, ec, labels;
+    for (plot::PolyCollection *p : polygons) {
         labels.push_back(p->get_label());
         const std::vector<plot::Rgba> faces = p->get_facecolors();
         const QString face = faces.empty() ? QStringLiteral("#00000000") : plot::to_hex(faces.front(), true);
-        if (!faces.empty()) alpha = faces.front().a;
         fc.push_back(face);
         const std::vector<plot::Rgba> edges = p->get_edgecolors();
         ec.push_back(edges.empty() ? face : plot::to_hex(edges.front(), true));
     }
-    const std::vector<double> widths = polygons_.back()->get_linewidths();
+    const std::vector<double> widths = polygons.back()->get_linewidths();
     return Record{{QStringLiteral("fc"), fc},
                   {QStringLiteral("ec"), ec},
                   {QStringLiteral("label"), labels},
                   {QStringLiteral("edgewidth"), widths.empty() ? 0.0 : widths.front()},
-                  {QStringLiteral("bw_method"), bw_},
-                  {QStringLiteral("num"), num_},
-                  {QStringLiteral("alpha"), plotparm().value(QStringLiteral("alpha"), alpha)}};
+                  {QStringLiteral("bw_method"), bw},
+                  {QStringLiteral("num"), num},
+                  {QStringLiteral("alpha"), alpha}};
 }
 
 void VlmKDEPolygons::save(h5::File &, const h5::Group &group) const

@@ -54,6 +54,9 @@ protected:
     const QLoggingCategory &log() const override;
 
 private:
+    // The record the curves read back as they are drawn now, estimated with bw and num.
+    static Record readback(const std::vector<plot::PolyCollection *> &polygons, const QString &bw, int num,
+                           const Value &alpha);
     // The estimate of every column with num points and the rule.
     Columns estimate(int num, const Value &bw) const;
     Columns z_;

@@ -53,8 +53,13 @@ void VlmStackPg::create()
 Record VlmStackPg::paramfetchter() const
 {
     if (layers_.empty()) throw ValueError(QStringLiteral("%1: the element is not drawn").arg(name()));
+    return readback(layers_);
+}
+
+Record VlmStackPg::readback(const std::vector<plot::PolyCollection *> &layers)
+{
     List fc, ec, labels;
-    for (plot::PolyCollection *pc : layers_) {
+    for (plot::PolyCollection *pc : layers) {
         labels.push_back(pc->get_label());
         const std::vector<plot::Rgba> faces = pc->get_facecolors();
         const QString face = faces.empty() ? QStringLiteral("#00000000") : plot::to_hex(faces.front(), true);
@@ -62,7 +67,7 @@ Record VlmStackPg::paramfetchter() const
         const std::vector<plot::Rgba> edges = pc->get_edgecolors();
         ec.push_back(edges.empty() ? face : plot::to_hex(edges.front(), true));
     }
-    const std::vector<double> widths = layers_.back()->get_linewidths();
+    const std::vector<double> widths = layers.back()->get_linewidths();
     return Record{{QStringLiteral("fc"), fc},
                   {QStringLiteral("ec"), ec},
                   {QStringLiteral("label"), labels},
@@ -87,7 +92,12 @@ std::vector<plot::Artist *> VlmStackPg::drawAll(const Record &parm)
     if (named) kw.insert(QStringLiteral("colors"), fcv);
     std::vector<plot::PolyCollection *> layers = ax_->stackplot(x_, y_, names_, kw);
     std::vector<plot::Artist *> out(layers.begin(), layers.end());
-    if (!parm.empty()) {
+    // The areas are drawn without an outline, which their record reads back as the face
+    // colour. Applied, that record outlined every area in its own colour, so a figure
+    // reopened (or copied) drew each area half a line width wider than the stackplot it
+    // was. A record that is no more than what these fresh areas read back leaves them as
+    // they are; any other is applied whole.
+    if (!parm.empty() && !layers.empty() && !(parm == readback(layers))) {
         const size_t n = layers.size();
         const QStringList labels = recordkit::texts(parm, QStringLiteral("label"), n);
         for (const QString &l : labels) checkLabelText(l);   // drawn in the legend

@@ -6,7 +6,8 @@
 // layer (the face colour for a layer drawn without one), "label": name per layer,
 // "edgewidth" (the last layer's), "alpha": 0.8}. An applied record may carry more
 // entries than there are layers; fewer are refused. A record equal to the held one
-// is not applied again by the settings dialog.
+// is not applied again by the settings dialog; one equal to what the areas read back
+// as first drawn leaves them without an outline, as first drawn.
 #include "velmora/apps/visualization/vlmfig/artist/vlmdataartist.h"
 
 namespace velmora::plot {
@@ -41,6 +42,8 @@ protected:
     const QLoggingCategory &log() const override;
 
 private:
+    // The record the layers read back, as they are drawn now.
+    static Record readback(const std::vector<plot::PolyCollection *> &layers);
     std::vector<plot::PolyCollection *> layers_;
     std::vector<double> x_;
     Columns y_;
