@@ -1318,6 +1318,58 @@ TEST(TransferRuns, ARunLeavesTheWindowFreeAndWritesOnlyWhenItEnds)
     }
 }
 
+// The MATLAB export and the sound are written aside under a hidden working name of
+// their own: a file of the user's beside the target ("out.mat.part") stays as it was,
+// where it was written over and then deleted, and a name of 251 to 255 bytes (83
+// Chinese characters and the extension), legal for a file, is saved, where the ".part"
+// added to it made a name too long and the save failed.
+TEST(TransferRuns, TheFileIsWrittenAsideUnderAWorkingNameOfItsOwn)
+{
+    const QString longName = QString(83, QChar(0x7535));   // 249 bytes in UTF-8
+    for (const TransferRun &run : runs()) {
+        if (run.name != std::string("mat") && run.name != std::string("sound")) continue;
+        const QString suffix = run.name == std::string("mat") ? ".mat" : ".wav";
+        for (const QString &name : {QStringLiteral("out"), longName}) {
+            test::TempDir dir;
+            RunWindow t(dir);
+            t.file = dir.file(name);
+            QFile own(t.file + suffix + ".part");
+            if (name == QStringLiteral("out")) {
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                own.write("the user's own file");
+                own.close();
+            }
+            run.start(t.v);
+            t.v->signaltransfer->waitForRun();
+            EXPECT_TRUE(run.written(t.v, t.file)) << run.name << " " << name.size();
+            EXPECT_FALSE(t.v->findChild<QMessageBox *>("transferAlert")) << run.name << " " << name.size();
+            QStringList expected{QFileInfo(t.file + suffix).fileName()};
+            if (name == QStringLiteral("out")) {
+                expected << QFileInfo(own).fileName();
+                ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+                EXPECT_EQ(own.readAll(), "the user's own file") << run.name;
+                own.close();
+            }
+            expected.sort();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected) << run.name;
+        }
+    }
+    // The writers the window's runs share, called on their own.
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> write;
+    } writers[] = {
+        {"columns", [](const QString &p) { SignalTransfer::writeColumnsMat(p, "d0", {1, 2}, NdArray::fromVector(std::vector<double>{3, 4})); }},
+        {"wav", [](const QString &p) { SignalTransfer::writeWav(p, std::vector<std::int16_t>(441, 1000)); }},
+    };
+    for (const auto &w : writers) {
+        test::TempDir dir;
+        const QString target = dir.file(longName + ".dat");
+        EXPECT_NO_THROW(w.write(target)) << w.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()}) << w.name;
+    }
+}
+
 // A tool writes its result into the cursor range in place (once the samples are its
 // own, after a first edit), so they keep their storage: an expression computed
 // meanwhile from the samples as they were must not be written over that edit.

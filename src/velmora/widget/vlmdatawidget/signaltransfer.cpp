@@ -59,8 +59,6 @@ VlmArray twoColumns(std::vector<double> a, std::vector<double> b, const QStringL
     return sheet;
 }
 
-QString partOf(const QString &path) { return path + QStringLiteral(".part"); }
-
 // The figure data of the builders by role, in the record's order.
 visualization::FigureData byRole(const FigureData &data)
 {
@@ -102,11 +100,6 @@ FigureEntry drawFigure(QWidget *owner, const Record &info, const QString &figtyp
     return entry;
 }
 
-// Puts the file written aside in place of path in one rename, so that the old file
-// stays whole until the new one is complete. IOError (the part removed) when it
-// cannot.
-void commitPart(const QString &part, const QString &path) { replaceFile(part, path); }
-
 // The times of samples [a, b) of a channel of n samples at rate Hz, as the window's
 // cursor range gives them (numpy's linspace from 0 to (n - 1) / rate).
 void fillTimes(double *out, qint64 a, qint64 b, qint64 n, double rate)
@@ -117,9 +110,10 @@ void fillTimes(double *out, qint64 a, qint64 b, qint64 n, double rate)
 }
 
 // The n x 2 double matrix name of the columns first(out) and second, MAT level 5 and
-// uncompressed, written to file itself. IOError when it cannot be written.
-void writeMatFile(const QString &file, const char *name, size_t n, const std::function<void(double *)> &first,
-                  const NdArray &second)
+// uncompressed, written to file itself (the working file of shown, which the messages
+// name). IOError when it cannot be written.
+void writeMatFile(const QString &file, const QString &shown, const char *name, size_t n,
+                  const std::function<void(double *)> &first, const NdArray &second)
 {
     if (second.size() != n)
         throw ValueError(QStringLiteral("the columns of %1 differ in length").arg(QString::fromLatin1(name)));
@@ -137,7 +131,7 @@ void writeMatFile(const QString &file, const char *name, size_t n, const std::fu
     const QByteArray local = QFile::encodeName(file);
     mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
     if (!mat)
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(shown));
     size_t dims[2] = {n, 2};
     matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, columns.data(), MAT_F_DONT_COPY_DATA);
     const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
@@ -148,17 +142,24 @@ void writeMatFile(const QString &file, const char *name, size_t n, const std::fu
     // put in place.
     if (rc != 0 || !isWholeMatFile(file, 1)) {
         QFile::remove(file);
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(file));
+        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(shown));
     }
 }
 
-// A RIFF WAVE file (PCM, mono, 16-bit) written to file itself. IOError when it cannot.
-void writeWavFile(const QString &file, std::span<const std::int16_t> samples, int rate)
+// ValueError when a WAV file cannot hold n samples.
+void checkWavLength(size_t n)
 {
-    if (samples.size() > SignalTransfer::maxWavSamples)
+    if (n > SignalTransfer::maxWavSamples)
         throw ValueError(QStringLiteral("a WAV file holds at most %1 samples, not %2")
                              .arg(SignalTransfer::maxWavSamples)
-                             .arg(samples.size()));
+                             .arg(n));
+}
+
+// A RIFF WAVE file (PCM, mono, 16-bit) written to file itself (the working file of
+// shown, which the messages name). IOError when it cannot.
+void writeWavFile(const QString &file, const QString &shown, std::span<const std::int16_t> samples, int rate)
+{
+    checkWavLength(samples.size());
     const quint32 dataBytes = quint32(samples.size() * 2);
     QByteArray bytes(qsizetype(44) + qsizetype(dataBytes), Qt::Uninitialized);
     char *p = bytes.data();
@@ -193,7 +194,7 @@ void writeWavFile(const QString &file, std::span<const std::int16_t> samples, in
         const QString why = out.errorString();
         out.close();
         QFile::remove(file);
-        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(file, why));
+        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(shown, why));
     }
     out.close();
 }
@@ -239,7 +240,7 @@ struct SignalTransfer::RunState {
     // Raised with cancelled, for the stages that poll a flag (the superlet map).
     std::atomic<bool> stop{false};
     bool handedOver = false;
-    QString part;
+    std::shared_ptr<AtomicFile> aside;
     bool isCancelled()
     {
         std::lock_guard lock(mutex);
@@ -268,8 +269,8 @@ SignalTransfer::~SignalTransfer()
         std::lock_guard lock(state_->mutex);
         state_->cancelled = true;
         state_->stop = true;
-        if (state_->handedOver && !state_->part.isEmpty())
-            QFile::remove(state_->part);
+        if (state_->handedOver && state_->aside)
+            state_->aside->discard();
     }
 }
 
@@ -310,10 +311,10 @@ bool SignalTransfer::idle()
 // Evaluating, joining, the IV means and the file writes pass over every sample of the
 // item, which for a long recording takes seconds: they run on a worker thread, with the
 // status bar's busy bar and Cancel, so the window does not freeze meanwhile.
-void SignalTransfer::run(Kind kind, Work work, const QString &part, const QString &path)
+void SignalTransfer::run(Kind kind, Work work, std::shared_ptr<AtomicFile> aside)
 {
     auto state = std::make_shared<RunState>();
-    state->part = part;
+    state->aside = aside;
     state_ = state;
     kind_ = kind;
     edits_ = w_->editcount();
@@ -325,8 +326,7 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
             for (auto &[chname, ch] : sweep.channelmap())
                 if (!ch.data().isReadOnly())
                     ch.data().freeze();
-    part_ = part;
-    path_ = path;
+    aside_ = std::move(aside);
     running_ = true;
     setBusy(true);
     watcher_.setFuture(QtConcurrent::run([work = std::move(work), state]() {
@@ -343,8 +343,8 @@ void SignalTransfer::run(Kind kind, Work work, const QString &part, const QStrin
         }
         std::lock_guard lock(state->mutex);
         if (state->cancelled) {
-            if (!state->part.isEmpty())
-                QFile::remove(state->part);
+            if (state->aside)
+                state->aside->discard();
             return Outcome();
         }
         state->handedOver = true;
@@ -453,16 +453,17 @@ void SignalTransfer::finished()
     state_.reset();
     NdArray read = std::exchange(samples_, NdArray());
     std::vector<NdArray> readAll = std::exchange(all_, {});
-    const QString part = std::exchange(part_, QString()), path = std::exchange(path_, QString());
+    const std::shared_ptr<AtomicFile> aside = std::exchange(aside_, nullptr);
+    const QString path = aside ? aside->target() : QString();
     if (cancelled) {
-        if (!part.isEmpty())
-            QFile::remove(part);
+        if (aside)
+            aside->discard();
         w_->statusbar->showMessage(trv("Cancelled: nothing was written."));
         return;
     }
     if (!out.ok) {
-        if (!part.isEmpty())
-            QFile::remove(part);
+        if (aside)
+            aside->discard();
         switch (kind_) {
         case Kind::Mat:
             alert(trv("The MATLAB file could not be written: %1").arg(out.error));
@@ -520,7 +521,7 @@ void SignalTransfer::finished()
     }
     case Kind::Mat:
         try {
-            commitPart(part, path);
+            aside->commit();
         } catch (const std::exception &e) {
             alert(trv("The MATLAB file could not be written: %1").arg(QString::fromUtf8(e.what())));
             return;
@@ -570,7 +571,7 @@ void SignalTransfer::finished()
     }
     case Kind::Sound: {
         try {
-            commitPart(part, path);
+            aside->commit();
         } catch (const std::exception &e) {
             alert(QString::fromUtf8(e.what()));
             return;
@@ -775,9 +776,9 @@ void SignalTransfer::transtotable()
 void SignalTransfer::writeColumnsMat(const QString &path, const char *name, const std::vector<double> &first,
                                      const NdArray &second)
 {
-    const QString part = partOf(path);
-    writeMatFile(part, name, first.size(), [&](double *out) { std::copy(first.begin(), first.end(), out); }, second);
-    commitPart(part, path);
+    AtomicFile aside(path);
+    writeMatFile(aside.path(), path, name, first.size(), [&](double *out) { std::copy(first.begin(), first.end(), out); }, second);
+    aside.commit();
 }
 
 void SignalTransfer::exportdata()
@@ -797,15 +798,25 @@ void SignalTransfer::exportdata()
     // The cursor range as maskdata() takes it.
     const qint64 a = std::clamp<qint64>(m.mask.first.value_or(0), 0, n);
     const qint64 b = std::clamp<qint64>(m.mask.second.value_or(n), a, n);
-    const QString part = partOf(path);
-    run(Kind::Mat, [part, samples, a, b, n, rate](RunState &) {
+    // Written aside under a working name of its own: a fixed "<name>.part" wrote over
+    // and then deleted a file of the user's of that name, and made a name of 251 bytes
+    // and more too long to be saved.
+    std::shared_ptr<AtomicFile> aside;
+    try {
+        aside = std::make_shared<AtomicFile>(path);
+    } catch (const IOError &e) {
+        alert(trv("The MATLAB file could not be written: %1").arg(e.message()));
+        return;
+    }
+    const QString part = aside->path();
+    run(Kind::Mat, [part, path, samples, a, b, n, rate](RunState &) {
         Outcome out;
-        writeMatFile(part, "d0", size_t(b - a), [&](double *times) { fillTimes(times, a, b, n, rate); }, samples);
+        writeMatFile(part, path, "d0", size_t(b - a), [&](double *times) { fillTimes(times, a, b, n, rate); }, samples);
         // On the disk here, so that putting it in place on the GUI thread is quick.
         syncFile(part);
         out.ok = true;
         return out;
-    }, part, path);
+    }, std::move(aside));
 }
 
 std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double fs, size_t memoryFree)
@@ -875,9 +886,10 @@ std::vector<std::int16_t> SignalTransfer::soundOf(const NdArray &samples, double
 
 void SignalTransfer::writeWav(const QString &path, std::span<const std::int16_t> samples, int rate)
 {
-    const QString part = partOf(path);
-    writeWavFile(part, samples, rate);
-    commitPart(part, path);
+    checkWavLength(samples.size());   // refused before anything is made
+    AtomicFile aside(path);
+    writeWavFile(aside.path(), path, samples, rate);
+    aside.commit();
 }
 
 void SignalTransfer::tomusic()
@@ -890,8 +902,15 @@ void SignalTransfer::tomusic()
         return;
     const NdArray samples = w_->model->maskdata();   // shares the samples
     const double fs = w_->model->fs();
-    const QString part = partOf(path);
-    run(Kind::Sound, [part, samples, fs](RunState &state) {
+    std::shared_ptr<AtomicFile> aside;
+    try {
+        aside = std::make_shared<AtomicFile>(path);
+    } catch (const IOError &e) {
+        alert(e.message());
+        return;
+    }
+    const QString part = aside->path();
+    run(Kind::Sound, [part, path, samples, fs](RunState &state) {
         Outcome out;
         const std::vector<std::int16_t> sound = soundOf(samples, fs);
         if (sound.empty()) {
@@ -900,11 +919,11 @@ void SignalTransfer::tomusic()
         }
         if (state.isCancelled())
             return out;
-        writeWavFile(part, sound, 44100);
+        writeWavFile(part, path, sound, 44100);
         syncFile(part);
         out.ok = true;
         return out;
-    }, part, path);
+    }, std::move(aside));
 }
 
 // ---- IV curve ------------------------------------------------------------------------------

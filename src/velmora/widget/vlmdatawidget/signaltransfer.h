@@ -76,6 +76,7 @@ class QToolButton;
 
 namespace velmora {
 
+class AtomicFile;
 class MusicPlayer;
 class VlmSamData;
 class SampleRecordPanel;
@@ -177,7 +178,9 @@ private:
 
     // Refuses (in the status bar) while a run goes.
     bool idle();
-    void run(Kind kind, Work work, const QString &part = QString(), const QString &path = QString());
+    // aside: the working file the run writes, put in place of its target when the run
+    // ends well and removed otherwise.
+    void run(Kind kind, Work work, std::shared_ptr<AtomicFile> aside = {});
     void finished();
     void setBusy(bool busy);
     // The samples of every channel of the item, in order (what a join reads).
@@ -202,7 +205,7 @@ private:
     bool running_ = false;
     bool held_ = false, endHeld_ = false;
     Kind kind_ = Kind::Eval;
-    QString part_, path_;                 // the file written aside, its name
+    std::shared_ptr<AtomicFile> aside_;   // the file written aside, for its target
     QString sweep_, channel_;             // what the run read
     NdArray samples_;
     std::vector<NdArray> all_;
