@@ -21,7 +21,10 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace velmora::vlmfig::test {
 namespace {
@@ -265,6 +268,49 @@ TEST_F(DistFigure, BoxSettingsLeaveTheLimitsTheUserSet)
         EXPECT_EQ(ax->get_xlim(), x0);
         EXPECT_EQ(ax->get_ylim(), y0);
         EXPECT_EQ(ax->get_xticks().size(), vert ? 3u : ax->get_xticks().size());
+    }
+}
+
+// The settings dialog opens tall enough for its editor: every face colour of a box plot
+// of three columns stands in its own row, none scrolled out of sight, as the violin's do.
+TEST_F(DistFigure, TheSettingsDialogShowsEveryFaceColourRow)
+{
+    struct Case {
+        const char *kind;
+        int columns;
+    };
+    for (const Case &c : {Case{"box", 3}, Case{"box", 5}, Case{"violin", 3}}) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.kind).arg(c.columns).toStdString());
+        Columns cols;
+        QStringList names;
+        for (int i = 0; i < c.columns; ++i) {
+            cols.push_back(i % 2 ? kB : kA);
+            names << QString(QChar(u'a' + i));
+        }
+        const QString name = QStringLiteral("%1%2").arg(c.kind).arg(c.columns);
+        if (QString(c.kind) == "box") {
+            auto e = std::make_shared<VlmBoxPatch>(name, cols, ax0, names, Record(), Record{{"notch", false}, {"showmeans", true}, {"vert", true}});
+            e->create();
+            w->addartist(ax0, e);
+        } else {
+            auto e = std::make_shared<VlmViolin>(name, cols, ax0, Record(), names);
+            e->create();
+            w->addartist(ax0, e);
+        }
+        auto *d = openByDoubleClick(*w, "ax0", name);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+        QApplication::processEvents();
+        auto *list = d->setwidget->findChild<figureeditwidget::ColorList *>();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->count(), c.columns);
+        EXPECT_FALSE(list->scrollArea()->verticalScrollBar()->isVisible());
+        const QRect shown = list->scrollArea()->viewport()->rect();
+        for (int i = 0; i < c.columns; ++i) {
+            const QRect row(list->row(i)->mapTo(list->scrollArea()->viewport(), QPoint(0, 0)), list->row(i)->size());
+            EXPECT_TRUE(shown.contains(row)) << i;
+        }
+        d->reject();
     }
 }
 

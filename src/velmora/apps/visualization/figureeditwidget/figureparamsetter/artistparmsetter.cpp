@@ -2,6 +2,10 @@
 
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/artisteditkit.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <memory>
 
 namespace velmora::figureeditwidget {
@@ -17,6 +21,22 @@ ArtistParmSetter::ArtistParmSetter(std::shared_ptr<Record> settingparm, const QS
     // A kind without an editor fails here, and no dialog is left behind.
     setwidget = artristparamEditer().make(artype, settingparm_, this);
     host(setwidget);
+}
+
+void ArtistParmSetter::showEvent(QShowEvent *event)
+{
+    // The form opens at a fixed height, shorter than a long editor wants: the box
+    // editor's nineteen rows left its face-colour list one row high behind a scroll
+    // bar. The first showing grows the dialog to the height its editor asks for, as
+    // far as the screen has room; the width and a shorter editor's size stay.
+    if (!fitted_) {
+        fitted_ = true;
+        int want = sizeHint().height();
+        if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+            want = std::min(want, s->availableGeometry().height() - (frameGeometry().height() - height()));
+        if (want > height()) resize(width(), want);
+    }
+    ParmSetterDialog::showEvent(event);
 }
 
 void ArtistParmSetter::writesetting() { setwidget->writesetting(); }

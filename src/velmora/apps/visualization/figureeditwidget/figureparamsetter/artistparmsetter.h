@@ -8,6 +8,7 @@
 // is said in a warning box; nothing is emitted and the dialog stays open. A receiver
 // that refuses the record calls refuse(): the reason is said in a warning box and OK
 // leaves the dialog open with its edits. Enter in a field is OK (ParmSetterDialog).
+// It opens as tall as its editor asks, within the screen.
 #include "velmora/apps/visualization/figureeditwidget/figureparamsetter/paramsetterkit.h"
 
 #include "core/record.h"
@@ -39,11 +40,15 @@ public:
 signals:
     void parmSignal(const velmora::Record &parm, bool flag);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Reads the editor and emits (record, flag); false, with a warning box, when the
     // editor cannot be read back.
     bool emitRead(bool flag);
     std::shared_ptr<Record> settingparm_;
+    bool fitted_ = false;
 };
 
 } // namespace velmora::figureeditwidget
