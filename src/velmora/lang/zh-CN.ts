@@ -7810,6 +7810,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在排序各行...</translation>
     </message>
     <message>
+        <source>Copying the sheet...</source>
+        <translation>正在复制工作表...</translation>
+    </message>
+    <message>
         <source>Describing the columns...</source>
         <translation>正在统计各列...</translation>
     </message>

@@ -153,5 +153,7 @@ int main(int argc, char **argv)
                  "Transposing the sheet...", 0, 0);
     progressShot(QStringLiteral("statistics_progress.png"), QStringLiteral("statisticsProgress"), "Statics",
                  "Computing the statistic...", 0, 0);
+    progressShot(QStringLiteral("copy_progress.png"), QStringLiteral("copyProgress"), "copy sheet",
+                 "Copying the sheet...", 0, 0);
     return 0;
 }

@@ -808,6 +808,80 @@ TEST(TableEdits, LongTransposeRunsUnderAProgressDialogThatCancels)
     }
 }
 
+// A copy of a sheet of 2^20 cells or more is made on a worker under a progress dialog,
+// its first run and its redos alike (10^7 rows of 8 columns held the window for 0.7 s):
+// the copy holds the source's cells in columns of its own, undo takes it away, Cancel
+// and Escape add no sheet and leave the undo steps as they were, and a short sheet
+// shows no dialog.
+TEST(TableEdits, LongSheetCopyRunsUnderAProgressDialogThatCancels)
+{
+    for (const qint64 rows : {qint64(1) << 18, qint64(1000)}) {
+        const bool large = rows * 4 >= (qint64(1) << 20);
+        EditWindow e(bookWith(test::numberSheet(rows, 4)));
+        VlmTbModel &book = *e.w.book;
+        const QStringList sheetsBefore = book.datalist();
+        const QString source = sheetsBefore.front();
+        const QString before = sheetText(book.at(source));
+        const auto copied = [&](const char *after) {
+            ASSERT_EQ(book.datalist().size(), sheetsBefore.size() + 1) << after;
+            const VlmArray &copy = book.at(book.datalist().back());
+            EXPECT_TRUE(sheetText(copy) == before) << after;
+            EXPECT_TRUE(sheetText(book.at(source)) == before) << after;
+            EXPECT_NE(copy.data().columnAt(0).get(), book.at(source).data().columnAt(0).get()) << after;
+        };
+        const auto none = [&](const char *after) {
+            EXPECT_EQ(book.datalist(), sheetsBefore) << after;
+            EXPECT_TRUE(sheetText(book.at(source)) == before) << after;
+        };
+        const auto spied = [&](const std::function<void()> &step) {
+            test::ShowSpy spy(QStringLiteral("copyProgress"));
+            qApp->installEventFilter(&spy);
+            step();
+            qApp->removeEventFilter(&spy);
+            return spy.shown;
+        };
+        EXPECT_EQ(spied([&] { e.trigger("actioncopysheet"); }), large) << rows;
+        ASSERT_EQ(e->undoStack->count(), 1);
+        copied("first run");
+        e->undoStack->undo();
+        none("undo");
+        EXPECT_EQ(spied([&] { e->undoStack->redo(); }), large) << rows;
+        copied("redo");
+        if (!large) continue;
+
+        e->undoStack->undo();
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        for (const auto &cancel : cancels) {
+            const auto cancelNext = [&] {
+                test::whenModal([&](QWidget *dialog) {
+                    auto *d = qobject_cast<QProgressDialog *>(dialog);
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(d->objectName(), QStringLiteral("copyProgress"));
+                    cancel(d);
+                });
+            };
+            cancelNext();
+            e.trigger("actioncopysheet");
+            QApplication::processEvents();
+            none("cancelled first run");
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+            cancelNext();
+            e->undoStack->redo();
+            QApplication::processEvents();
+            none("cancelled redo");
+            EXPECT_EQ(e->undoStack->count(), 1);
+            EXPECT_EQ(e->undoStack->index(), 0);
+        }
+        e->undoStack->redo();
+        copied("redo after the cancels");
+        EXPECT_TRUE(e.dialogs->warnings.empty());
+    }
+}
+
 // A long clipboard text (2^23 characters or more) is read and pasted on a worker under a
 // progress dialog (10^7 rows held the window for 3 s); the sheet is the one the sheet's
 // own paste of the block gives, Cancel and Escape leave the sheet and the undo steps as

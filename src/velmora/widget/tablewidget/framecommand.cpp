@@ -883,7 +883,13 @@ void copysheet::doRedo()
 {
     selectTab(sheetindex);
     VlmTbModel &book = table->workbook();
-    VlmArray copy = book.at(sheetname).deepcopy();
+    // A long sheet is copied on a worker under a progress dialog, its first run and its
+    // redos alike (10^7 rows of 8 columns held the window for 0.7 s, most of it the
+    // kernel handing out the copy's fresh pages); Cancel adds no sheet.
+    const VlmArray &source = book.at(sheetname);
+    VlmArray copy;
+    workUnderProgress(sheetCells(source), "copyProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "copy sheet"),
+                      QT_TRANSLATE_NOOP("VlmTablePanel", "Copying the sheet..."), [&] { copy = source.deepcopy(); });
     // A redo after undo asks for the name the copy had (free again), as the other
     // add-sheet commands do: the source's name, always taken, would draw a further
     // "Sheet{n}" and leave the later steps that name the copy without it.
