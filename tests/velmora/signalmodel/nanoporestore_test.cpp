@@ -772,6 +772,41 @@ TEST(ModelFile, AFullFolderSaysWhichFileAndWhy)
     EXPECT_EQ(result->toStdString(), "");
 }
 
+// The matrix exports of every file type into a full folder: each fails with the file
+// the user chose (never the hidden working file, of which the text and workbook exports
+// named their own), the old file stays and nothing is left beside it.
+TEST(MatrixExport, AFullFolderSaysWhichFileAndKeepsTheOldOne)
+{
+    velmora::test::TempDir tmp;
+    const QString folder = tmp.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = velmora::test::inSmallTmpfs(folder, 1 << 20, [&]() -> QString {
+        QStringList faults;
+        // 4 x 10^5 values that do not repeat: more than the folder takes in any type.
+        std::vector<double> values(400000);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = std::sin(double(i)) * 1e3 + double(i) * 1e-3;
+        for (const char *suffix : {".csv", ".txt", ".xlsx", ".mat", ".npy"}) {
+            const QString target = folder + "/matrix" + suffix;
+            const QByteArray old(16 << 10, 'o');
+            velmora::test::writeBytes(target, old);
+            try {
+                SignalModel::savedata(suffix, values, 200000, 2, target, {"t", "I"});
+                faults << QStringLiteral("%1: no error").arg(target);
+            } catch (const Error &e) {
+                if (!e.message().contains(target) || e.message().contains(".part"))
+                    faults << QStringLiteral("%1 says: %2").arg(target, e.message());
+            }
+            if (velmora::test::readBytes(target) != old) faults << QStringLiteral("%1 changed").arg(target);
+            QFile::remove(target);
+        }
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (!left.isEmpty()) faults << QStringLiteral("left: %1").arg(left.join(u','));
+        return faults.join(u'\n');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "");
+}
+
 // A model file as PyTables writes it: the source attributes that are no text or number
 // (the range, a None) are kept as the text of their pickle, and come back as the values.
 TEST(ModelFile, PyTablesSourceAttributesComeBackAsValues)

@@ -1780,17 +1780,26 @@ frame::DataFrame matrixFrame(std::span<const double> data, qint64 rows, qint64 c
 void writeFrame(const frame::DataFrame &t, const QString &suffix, const QString &path, bool dropOnStop = false)
 {
     AtomicFile out(path);
-    if (suffix == u".csv" || suffix == u".txt") {
-        frame::CsvOptions o;
-        o.index = false;
-        t.to_csv(out.path(), o);
-    } else {
-        frame::ExcelWriter w(out.path());
-        frame::ExcelOptions o;
-        o.sheetName = QStringLiteral("sheet1");
-        o.index = false;
-        t.to_excel(w, o);
-        w.close();
+    try {
+        if (suffix == u".csv" || suffix == u".txt") {
+            frame::CsvOptions o;
+            o.index = false;
+            t.to_csv(out.path(), o);
+        } else {
+            frame::ExcelWriter w(out.path());
+            frame::ExcelOptions o;
+            o.sheetName = QStringLiteral("sheet1");
+            o.index = false;
+            t.to_excel(w, o);
+            w.close();
+        }
+    } catch (const IOError &e) {
+        // The frame's writers name the file they are given, here the hidden working
+        // file: the user is told of the file chosen ("cannot write .x.csv.<pid>.<random>.part"
+        // said nothing of it).
+        QString text = e.message();
+        text.replace(out.path(), path);
+        throw IOError(text);
     }
     if (dropOnStop)
         dsp::stopPoint();
