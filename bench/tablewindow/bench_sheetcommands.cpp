@@ -148,6 +148,7 @@ int main(int argc, char **argv)
         {"sheet rename", [](W w) { return new Updatesheetnamecommand(w, QStringLiteral("Sheet1"), QStringLiteral("Renamed")); }},
         {"delete sheet", [](W w) { return new Deletesheetcommand(w, 0, QStringLiteral("Sheet1")); }},
         {"Date query", [](W w) { return new DataLookupcommand(w, QStringLiteral("A > 1000")); }},
+        {"Date query (texts)", [](W w) { return new DataLookupcommand(w, QStringLiteral("F == 'label3' or H > '5'")); }},
         {"Value Count", [](W w) { return new ValueCountcommand(w, 5); }},
     };
 

@@ -7814,6 +7814,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在复制工作表...</translation>
     </message>
     <message>
+        <source>Querying the rows...</source>
+        <translation>正在查询各行...</translation>
+    </message>
+    <message>
         <source>Describing the columns...</source>
         <translation>正在统计各列...</translation>
     </message>

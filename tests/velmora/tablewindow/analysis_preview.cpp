@@ -155,5 +155,7 @@ int main(int argc, char **argv)
                  "Computing the statistic...", 0, 0);
     progressShot(QStringLiteral("copy_progress.png"), QStringLiteral("copyProgress"), "copy sheet",
                  "Copying the sheet...", 0, 0);
+    progressShot(QStringLiteral("query_progress.png"), QStringLiteral("queryProgress"), "Date query",
+                 "Querying the rows...", 0, 0);
     return 0;
 }

@@ -1335,6 +1335,65 @@ TEST(DerivedSheets, ALongSheetIsCountedAndPivotedUnderAProgressDialogThatCancels
     }
 }
 
+// A query of a long sheet is run off the window's thread under a progress dialog, the
+// first run and a redo alike (a query comparing text columns of 10^7 rows held the window
+// for 2.3 s): the sheet it adds is the one the sheet's own query gives, and Cancel (the
+// button or Escape) adds none and no step; a short sheet shows no dialog.
+TEST(DerivedSheets, ALongSheetIsQueriedUnderAProgressDialogThatCancels)
+{
+    const QString progress = QStringLiteral("queryProgress");
+    const auto text = [](const VlmArray &s) { return s.data().to_csv() + "|" + s.htinfo().to_csv(); };
+    for (const std::int64_t n : {std::int64_t(1) << 19, std::int64_t(1000)}) {
+        const bool large = n * 2 >= (std::int64_t(1) << 20);
+        auto book = std::make_shared<VlmTbModel>();
+        book->addsheet(QStringLiteral("Sheet1"), test::numberSheet(n, 2));
+        const SheetResult<VlmArray> want = book->viewdf().datalookup(Value(QStringLiteral("A > 10")));
+        ASSERT_TRUE(want.ok);
+        TableWindow w(book);
+        const auto query = [&](std::function<void(QWidget *)> then) {
+            whenModal([then](QWidget *dialog) {
+                auto *lookup = qobject_cast<DataLookupdailog *>(dialog);
+                ASSERT_NE(lookup, nullptr);
+                lookup->lineEdit->setText(QStringLiteral("A > 10"));
+                clickOk(dialog);
+                if (then) whenModal(then);
+            });
+            trigger(w, "actiondatalookup");
+        };
+        test::ShowSpy spy{progress};
+        qApp->installEventFilter(&spy);
+        query(nullptr);
+        qApp->removeEventFilter(&spy);
+        EXPECT_EQ(spy.shown, large) << n;
+        ASSERT_EQ(w.book->size(), 2);
+        const QString made = w.book->datalist().back();
+        EXPECT_EQ(text(w.book->at(made)), text(*want.payload));
+        w->undoStack->undo();
+        EXPECT_EQ(w.book->datalist(), QStringList{"Sheet1"});
+        if (!large) continue;
+        redoUnderProgress(w, "queryProgress", QStringList{"Sheet1"});
+        ASSERT_TRUE(w.book->contains(made));
+        EXPECT_EQ(text(w.book->at(made)), text(*want.payload));
+
+        const std::function<void(QProgressDialog *)> cancels[] = {
+            [](QProgressDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(), Qt::LeftButton); },
+            [](QProgressDialog *d) { QTest::keyClick(d, Qt::Key_Escape); },
+        };
+        for (const auto &cancel : cancels) {
+            const int sheets = w.book->size(), steps = w->undoStack->count();
+            w->sheetlistview->setviewsheet(QStringLiteral("Sheet1"));
+            query([cancel, progress](QWidget *dialog) {
+                auto *d = qobject_cast<QProgressDialog *>(dialog);
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->objectName(), progress);
+                cancel(d);
+            });
+            EXPECT_EQ(w.book->size(), sheets);
+            EXPECT_EQ(w->undoStack->count(), steps);
+        }
+    }
+}
+
 // The message box that comes up next, as "title: text | buttons", answered with `answer`.
 void answerBox(QString &seen, QMessageBox::StandardButton answer)
 {

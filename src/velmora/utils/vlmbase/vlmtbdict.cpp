@@ -210,6 +210,13 @@ SheetName VlmTbModel::datalookup(const Value &exper)
     return addderived(proposed, viewdf().datalookup(exper));
 }
 
+SheetName VlmTbModel::datalookup(const Value &exper, SheetResult<VlmArray> found)
+{
+    if (!exper.isText())
+        throw TypeError(QStringLiteral("can only concatenate str (not \"%1\") to str").arg(QLatin1String(exper.typeName())));
+    return addderived(currentName() + u'_' + exper.toString(), std::move(found));
+}
+
 SheetName VlmTbModel::valuecounts(int colindex) { return valuecounts(colindex, viewdf().valuecounts(colindex)); }
 
 SheetName VlmTbModel::valuecounts(int colindex, SheetResult<VlmArray> result)

@@ -124,6 +124,9 @@ public:
     // operation reports failure. The query's proposal is the current name, "_" and the
     // expression (TypeError, before anything runs, when it is not a text).
     SheetName datalookup(const Value &exper);
+    // The same, from the query of the current sheet worked out already
+    // (VlmArray::datalookup, on a worker for a long sheet).
+    SheetName datalookup(const Value &exper, SheetResult<VlmArray> found);
     // "<current>_col<letter>_counts".
     SheetName valuecounts(int colindex);
     // The same, from the counts of the current sheet's column worked out already

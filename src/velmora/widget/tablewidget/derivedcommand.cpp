@@ -76,7 +76,24 @@ DataLookupcommand::DataLookupcommand(VlmTablePanel *table_, const QString &exper
 {
 }
 
-SheetName DataLookupcommand::derive(VlmTbModel &book) { return book.datalookup(Value(exper)); }
+SheetName DataLookupcommand::derive(VlmTbModel &book)
+{
+    // A long sheet is queried on a worker under a progress dialog, the first run and its
+    // redos alike (a query comparing two text columns of 10^7 rows held the window for
+    // 2.3 s); Cancel or Escape adds no sheet and leaves the undo steps as they were.
+    if (book.currentdataindex) {
+        const VlmArray &sheet = book.at(*book.currentdataindex);
+        const qint64 cells = sheetCells(sheet);
+        if (cells >= kAtOnceCells) {
+            SheetResult<VlmArray> found;
+            workUnderProgress(cells, "queryProgress", QT_TRANSLATE_NOOP("VlmTablePanel", "Date query"),
+                              QT_TRANSLATE_NOOP("VlmTablePanel", "Querying the rows..."),
+                              [&] { found = sheet.datalookup(Value(exper)); });
+            return book.datalookup(Value(exper), std::move(found));
+        }
+    }
+    return book.datalookup(Value(exper));
+}
 
 QString DataLookupcommand::refusal(VlmTbModel &book) const
 {
