@@ -311,6 +311,9 @@ TEST(SignalModel, HeaderTable)
     m.unit = QString(25, u'u');
     EXPECT_EQ(m.basehead()[0].second.size(), 25);
     EXPECT_EQ(m.buildhtinfo().iat(2, 0).toText().size(), 20);
+    // 20 characters, not 20 UTF-16 units: a letter outside the BMP at the cut stays whole
+    m.unit = QString(19, u'u') + QString::fromUtf8("\xF0\x9D\x91\x9D") + "A";
+    EXPECT_EQ(m.buildhtinfo().iat(2, 0).toText(), QString(19, u'u') + QString::fromUtf8("\xF0\x9D\x91\x9D"));
     m.unit.clear();
     EXPECT_THROW(m.buildhtinfo(), IndexError);
     EXPECT_EQ(dtype().size(), 17);

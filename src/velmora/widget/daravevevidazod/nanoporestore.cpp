@@ -9,6 +9,7 @@
 #include "dsp/spectral.h"
 #include "dsp/stop.h"
 #include "frame/excel.h"
+#include "frame/ndarray.h"
 #include "frame/reshape.h"
 #include "frame/stats.h"
 #include "h5/h5.h"
@@ -747,8 +748,9 @@ frame::DataFrame SignalModel::buildhtinfo() const
     std::vector<std::pair<frame::Scalar, frame::ColumnInput>> cols;
     for (size_t i = 0; i < h.size(); ++i)
         cols.emplace_back(frame::Scalar(labels[qsizetype(i)]),
-                          frame::ColumnInput(QStringList{h[i].first.left(20), QStringLiteral("None"),
-                                                         h[i].second.left(20), types[qsizetype(i)].left(20)}));
+                          frame::ColumnInput(QStringList{frame::NDArray::cutText(h[i].first, 20), QStringLiteral("None"),
+                                                         frame::NDArray::cutText(h[i].second, 20),
+                                                         frame::NDArray::cutText(types[qsizetype(i)], 20)}));   // 20 code points
     return frame::DataFrame::fromColumns(cols);
 }
 
@@ -2076,7 +2078,7 @@ SignalModel::PsdResult SignalModel::psdanalysis(const Record &parm) const
     PsdResult out;
     out.header = frame::DataFrame::fromColumns(
         {{frame::Scalar("A"), frame::ColumnInput(QStringList{"Frequency", "X", "Hz", "float64"})},
-         {frame::Scalar("B"), frame::ColumnInput(QStringList{"PSD", "Y", psdunit.left(20), "float64"})}});
+         {frame::Scalar("B"), frame::ColumnInput(QStringList{"PSD", "Y", frame::NDArray::cutText(psdunit, 20), "float64"})}});
     const QStringList columns{QStringLiteral("Frequenct(Hz)"), QStringLiteral("PSD(") + psdunit + u')'};
     const qint64 input = parm.at(QStringLiteral("input")).toInt();
     const bool tofile = parm.at(QStringLiteral("tofile")).toBool();
