@@ -116,6 +116,11 @@ int main(int argc, char **argv)
              c.emplace_back(frame::Scalar("B"), frame::ColumnInput(std::vector<double>{7, 8}));
              return new Pastecommand(w, frame::DataFrame::fromColumns(c));
          }},
+        {"paste (float)", [](W w) {
+             std::vector<std::pair<frame::Scalar, frame::ColumnInput>> c;
+             c.emplace_back(frame::Scalar("A"), frame::ColumnInput(std::vector<double>{7, 8}));
+             return new Pastecommand(w, frame::DataFrame::fromColumns(c));
+         }},
         {"Find and replace", [](W w) {
              return new SeekAndSwapcommand(w, Record{{"cols", Value(QStringList{"A"})}, {"type", Value("float")},
                                                      {"cond1", Value(Record{{"cond", Value(">")}, {"value", Value(5.0)}})},
