@@ -10156,6 +10156,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1 的下限必须小于其上限。</translation>
     </message>
     <message>
+        <source>at least two points are needed to estimate a step</source>
+        <translation>估计阶跃至少需要两个点</translation>
+    </message>
+    <message>
         <source>The data to fit hold %1 at point %2 of %3 (x = %4); leave such points out.</source>
         <translation>待拟合的数据在第 %2 个点（共 %3 个，x = %4）处为 %1；请去掉这样的点。</translation>
     </message>

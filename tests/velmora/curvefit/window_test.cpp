@@ -1689,6 +1689,56 @@ TEST(CurveFitRoad, AFittedHistogramShowsItsFitLineOverTheBars)
     fit->close();
 }
 
+// A histogram of one value hands one point on: the step models say they need two, in
+// the interface's language (the Chinese interface showed the English sentence).
+TEST(CurveFitRoad, AHistogramOfOneValueSaysTheStepModelsNeedTwoPoints)
+{
+    test::TempDir dir;
+    Window w;
+    VlmTablePanel *table = openTable(w, dir, QByteArray("x,y,z\n1,5,2\n"));
+    ASSERT_NE(table, nullptr);
+    w->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    table->currentsheet().setXylabel(QStringList{"None", "Y", "None"});
+    table->reset();
+    QHeaderView *header = table->htview->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+    w->mdiMain->setActiveSubWindow(w->windows().subWindowOf(table));
+    w->actionContainer.value(QStringLiteral("actionHistoChart"))->trigger();
+    test::settle();
+    vlmfig::Fig2DCore *histogram = nullptr;
+    for (DocumentWindow *doc : w->windows().windows())
+        if (doc->widgettype() == u"figure") histogram = dynamic_cast<vlmfig::Fig2DCore *>(doc);
+    ASSERT_NE(histogram, nullptr) << (w.dialogs->boxes().empty() ? "" : w.dialogs->boxes()[0].text.toStdString());
+    NonlinearFitting *fit = openFit(w, histogram);
+    ASSERT_NE(fit, nullptr);
+    ASSERT_TRUE(fit->fitdata);
+    ASSERT_EQ(fit->fitdata->y.data, std::vector<double>{1.0});   // one bin of density 1
+
+    QTranslator zh;
+    ASSERT_TRUE(zh.load(QStringLiteral(":/lang/zh-CN.qm")));
+    const QString english = QStringLiteral("at least two points are needed to estimate a step");
+    const QString chinese = zh.translate("CurveFitModel", "at least two points are needed to estimate a step");
+    ASSERT_FALSE(chinese.isEmpty());
+    ASSERT_NE(chinese, english);
+    struct Case {
+        const char *model;
+        bool inChinese;
+    };
+    for (const Case &c : {Case{"StepResponse", false}, Case{"MultiState", false}, Case{"StepResponse", true}, Case{"MultiState", true}}) {
+        SCOPED_TRACE(std::string(c.model) + (c.inChinese ? " in Chinese" : " in English"));
+        if (c.inChinese) QCoreApplication::installTranslator(&zh);
+        fit->comboBox_model->setCurrentText(QString::fromLatin1(c.model));
+        ASSERT_TRUE(fitNow(*fit));
+        const QString said = fit->textBrowser->toPlainText();
+        QCoreApplication::removeTranslator(&zh);
+        EXPECT_EQ(said, c.inChinese ? chinese : english);
+        EXPECT_FALSE(fit->pbt_apply->isEnabled());
+    }
+    fit->close();
+}
+
 } // namespace
 } // namespace velmora
 

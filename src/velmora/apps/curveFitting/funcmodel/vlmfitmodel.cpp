@@ -4,6 +4,8 @@
 #include "core/hotloops.h"
 #include "velmora/apps/curveFitting/funcmodel/basemodelfuncs.h"
 
+#include <QCoreApplication>
+
 #include <Eigen/Dense>
 #include <cerf.h>
 
@@ -519,11 +521,18 @@ double meanOf(std::span<const double> v, size_t from, size_t to)
     return s / double(std::max<size_t>(1, to - from));
 }
 
+// Said in the interface's language: a histogram of one value (its one bin) reached
+// the results pane in English under the Chinese interface.
+QString tooFewForAStep()
+{
+    return QCoreApplication::translate("CurveFitModel", "at least two points are needed to estimate a step");
+}
+
 // Start values of a step response: the levels before and after, the first and last
 // sample below the middle of them, and time constants of 1% of the span.
 Parameters guessStepResponse(const FuncModel &m, std::span<const double> y, std::span<const double> x)
 {
-    if (x.size() < 2) throw ValueError("at least two points are needed to estimate a step");
+    if (x.size() < 2) throw ValueError(tooFewForAStep());
     const auto [xmin, xmax] = minmax(x);
     const auto [ymin, ymax] = minmax(y);
     const size_t edge = std::max<size_t>(1, x.size() / 20);
@@ -548,7 +557,7 @@ Parameters guessStepResponse(const FuncModel &m, std::span<const double> y, std:
 // instant where the signal first passes half of it, a time constant of 1% of the span.
 Parameters guessMultiState(const FuncModel &m, std::span<const double> y, std::span<const double> x)
 {
-    if (x.size() < 2) throw ValueError("at least two points are needed to estimate a step");
+    if (x.size() < 2) throw ValueError(tooFewForAStep());
     const auto [xmin, xmax] = minmax(x);
     const size_t edge = std::max<size_t>(1, x.size() / 20);
     const double y0 = meanOf(y, 0, edge), y1 = meanOf(y, y.size() - edge, y.size());
