@@ -33,8 +33,11 @@
 
 #include <matio.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace velmora {
 namespace {
@@ -1191,6 +1194,48 @@ TEST(ToolboxStftProgram, LoadmodelReadsTheOlderLayoutInTheOrderOfTheSignalNumber
     EXPECT_THROW(toolwithworker::loadmodel(dir.file("badname.vlmmd")), ValueError);
     test::writeBytes(dir.file("bad.vlmmd"), "not a model");
     EXPECT_ANY_THROW(toolwithworker::loadmodel(dir.file("bad.vlmmd")));
+}
+
+// One signal of the stand-alone STFT program whose files cannot be written whole (the
+// process may write no file past 64 kB, as a full disk stops a write): the error names
+// the file of the folder that could not be written, never the hidden stage the signal's
+// files are made in, and the files of an earlier run stay as they were with nothing
+// left beside them. (In this process: the figure is drawn on Qt's threads, which a
+// forked child lacks.)
+TEST(StftProgram, AFileThatCannotBeWrittenIsNamedAndTheEarlierRunKept)
+{
+    test::TempDir tmp;
+    const QString folder = tmp.path();
+    toolwithworker::StftItem item;
+    item.fs = 10000;
+    item.name = QStringLiteral("1");
+    item.folder = folder;
+    item.rawdata.resize(100000);
+    for (size_t i = 0; i < item.rawdata.size(); ++i) item.rawdata[i] = std::sin(double(i) * 0.37) + double(i % 7);
+    const QStringList names{"signal1_stft.tif", "signal1_rawdata.npy", "signal1_result.npy"};
+    for (const QString &name : names) test::writeBytes(folder + u'/' + name, "earlier run");
+    QString said;
+    {
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 64 << 10;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        try {
+            toolwithworker::runstftitem(item);
+        } catch (const Error &e) {
+            said = e.message();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+    }
+    EXPECT_TRUE(said.contains(folder + u'/') && !said.contains(".velmora-stage")) << said.toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(test::readBytes(folder + u'/' + name), "earlier run") << name.toStdString();
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString &name : names) left.removeOne(name);
+    EXPECT_EQ(left, QStringList());
 }
 
 // ---- the recurrence-plot batch -----------------------------------------------------------------

@@ -131,6 +131,19 @@ public:
             throw IOError(QStringLiteral("cannot write into the folder \"%1\"").arg(folder));
     }
     QString path() const { return stage_.path(); }
+    // Runs write(path()); an IOError it throws names the folder's file in place of the
+    // stage's, the folder being what the user chose ("cannot write
+    // \".velmora-stage-ldIPiN/signal1_stft.tif\"" named a folder they never saw).
+    void write(const std::function<void(const QString &stage)> &write) const
+    {
+        try {
+            write(path());
+        } catch (const IOError &e) {
+            QString text = e.message();
+            text.replace(path() + u'/', QFileInfo(path()).path() + u'/');
+            throw IOError(text);
+        }
+    }
     QStringList commit()
     {
         QStringList moved;
@@ -436,24 +449,26 @@ void runstftitem(const StftItem &item)
         Record{{QStringLiteral("window"), QStringLiteral("hann")}, {QStringLiteral("nperseg"), 1024}, {QStringLiteral("detrend"), false}});
     StagedFiles stage(item.folder);
     const QString key = QStringLiteral("signal") + item.name;
-    saveMapFigure(item.rawdata, item.fs, key, QStringLiteral("_stft"), stage.path(), QStringLiteral("STFT Magnitude"),
-                  [&](plot::Axes *ax) { return drawStft(ax, m); }, false);
-    const size_t n = item.rawdata.size(), rows = m.f.size() + 1, cols = m.t.size() + 1;
-    std::vector<double> raw(2 * n), table(rows * cols, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        raw[2 * i] = double(i) / item.fs;
-        raw[2 * i + 1] = item.rawdata[i];
-    }
-    for (size_t j = 1; j < cols; ++j)
-        table[j] = m.t[j - 1];
-    for (size_t k = 1; k < rows; ++k) {
-        table[k * cols] = m.f[k - 1];
+    stage.write([&](const QString &staged) {
+        saveMapFigure(item.rawdata, item.fs, key, QStringLiteral("_stft"), staged, QStringLiteral("STFT Magnitude"),
+                      [&](plot::Axes *ax) { return drawStft(ax, m); }, false);
+        const size_t n = item.rawdata.size(), rows = m.f.size() + 1, cols = m.t.size() + 1;
+        std::vector<double> raw(2 * n), table(rows * cols, 0.0);
+        for (size_t i = 0; i < n; ++i) {
+            raw[2 * i] = double(i) / item.fs;
+            raw[2 * i + 1] = item.rawdata[i];
+        }
         for (size_t j = 1; j < cols; ++j)
-            table[k * cols + j] = m.amp[(k - 1) * m.t.size() + (j - 1)];
-    }
-    const QDir dir(stage.path());
-    SignalModel::savedata(QStringLiteral(".npy"), raw, qint64(n), 2, dir.filePath(key + QStringLiteral("_rawdata.npy")), {});
-    SignalModel::savedata(QStringLiteral(".npy"), table, qint64(rows), qint64(cols), dir.filePath(key + QStringLiteral("_result.npy")), {});
+            table[j] = m.t[j - 1];
+        for (size_t k = 1; k < rows; ++k) {
+            table[k * cols] = m.f[k - 1];
+            for (size_t j = 1; j < cols; ++j)
+                table[k * cols + j] = m.amp[(k - 1) * m.t.size() + (j - 1)];
+        }
+        const QDir dir(staged);
+        SignalModel::savedata(QStringLiteral(".npy"), raw, qint64(n), 2, dir.filePath(key + QStringLiteral("_rawdata.npy")), {});
+        SignalModel::savedata(QStringLiteral(".npy"), table, qint64(rows), qint64(cols), dir.filePath(key + QStringLiteral("_result.npy")), {});
+    });
     stage.commit();
 }
 
@@ -738,7 +753,7 @@ void RunBatch::perSignalRun(const char *what, const std::function<void()> &check
                     // was done (eight superlet maps of 10^5 samples: almost two minutes).
                     const dsp::StopScope abandoned(&abandonsignal);
                     StagedFiles stage(folder());
-                    step(s, stage.path());
+                    stage.write([&](const QString &staged) { step(s, staged); });
                     dsp::stopPoint();
                     const QStringList moved = stage.commit();
                     const std::lock_guard<std::mutex> hold(lock);
@@ -988,8 +1003,10 @@ void Thread::runstft()
 {
     const QString folder = parm->at(QStringLiteral("folder")).toString();
     StagedFiles stage(folder);
-    writeStft(rawdata, fs, name, parm->at(QStringLiteral("stftparm")).toRecord(), parm->at(QStringLiteral("tofile")).toBool(),
-              parm->at(QStringLiteral("suffix")).toString(), stage.path(), false);
+    stage.write([&](const QString &staged) {
+        writeStft(rawdata, fs, name, parm->at(QStringLiteral("stftparm")).toRecord(), parm->at(QStringLiteral("tofile")).toBool(),
+                  parm->at(QStringLiteral("suffix")).toString(), staged, false);
+    });
     stage.commit();
 }
 
