@@ -6,7 +6,7 @@
 // the step holds once redone. Each step is undone after its row, so every row starts
 // from the same sheet.
 //
-//     QT_QPA_PLATFORM=offscreen [BENCH_VECTORS=1] bench_sheetcommands [rows] [step name ...]
+//     QT_QPA_PLATFORM=offscreen [BENCH_VECTORS=1] [BENCH_PAUSE=seconds] bench_sheetcommands [rows] [step name ...]
 #include "frame/textstore.h"
 #include "velmora/utils/vlmbase/vlmarray.h"
 #include "velmora/utils/vlmbase/vlmtbdict.h"
@@ -17,6 +17,7 @@
 #include "velmora/widget/tablewidget/vlmtableviews.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <chrono>
 #include <cmath>
@@ -178,6 +179,9 @@ int main(int argc, char **argv)
         panel.undoStack->undo();
         QApplication::processEvents();
         const double undone = seconds(a);
+        // BENCH_PAUSE=s: a user's pause between the undo and the redo (work the undo
+        // left to a worker, such as letting go of the columns it took back, has ended).
+        if (const char *pause = std::getenv("BENCH_PAUSE")) QThread::msleep(static_cast<unsigned long>(std::atof(pause) * 1000));
         a = Clock::now();
         panel.undoStack->redo();
         QApplication::processEvents();

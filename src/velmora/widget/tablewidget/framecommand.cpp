@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -404,8 +405,15 @@ void SheetEditCommand::doUndo()
     if ((!values_ && !takenRows_) || !header_) return;
     selectTab(sheetindex);
     VlmArray &sheet = table->workbook().at(changed_);
+    // The columns the step made, let go on a worker when the sheet is long: the texts of
+    // a split column of 10^7 rows took 1.8 s to free, the window held meanwhile. What
+    // they share with the sheet (the columns the step left) only loses a reference.
+    frame::DataFrame made = frame::DataFrame::construct(sheet.data());
+    const bool long_ = sheetCells(sheet) >= kAtOnceCells;
     if (takenRows_) sheet.data().assignFrom(withTakenRows(sheet.data()));
     else sheet.data().assignFrom(*values_);
+    if (long_) QThreadPool::globalInstance()->start([made = std::move(made)]() mutable { made = frame::DataFrame(); });
+    else made = frame::DataFrame();
     sheet.setHtinfo(*header_);
     if (attrs_) sheet.attrinfo() = *attrs_;
     values_.reset();
