@@ -4,6 +4,7 @@
 // WAV file (read back with Python's wave), and the player opened on it.
 #include "configenv.h"
 #include "signalwin.h"
+#include "smalltmpfs.h"
 #include "testutil.h"
 
 #include "frame/expr.h"
@@ -19,6 +20,8 @@
 #include "velmora/widget/vlmdatawidget/signaltransfer.h"
 
 #include <QDeadlineTimer>
+#include <cerrno>
+#include <cstring>
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
@@ -1368,6 +1371,48 @@ TEST(TransferRuns, TheFileIsWrittenAsideUnderAWorkingNameOfItsOwn)
         EXPECT_NO_THROW(w.write(target)) << w.name;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()}) << w.name;
     }
+}
+
+// The window's MATLAB and sound writers into a full folder: the message names the file
+// chosen and the cause (the MATLAB file's said only that it could not be written), the
+// old file stays and nothing is left beside it.
+TEST(TransferFiles, AFullFolderSaysWhichFileAndWhy)
+{
+    test::TempDir tmp;
+    const QString folder = tmp.file("small");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const std::optional<QString> result = test::inSmallTmpfs(folder, 1 << 20, [&]() -> QString {
+        const struct {
+            const char *file;
+            std::function<void(const QString &)> write;
+        } writers[] = {
+            {"x.mat", [](const QString &p) {
+                 SignalTransfer::writeColumnsMat(p, "d0", std::vector<double>(200000, 1.5),
+                                                 NdArray::fromVector(std::vector<double>(200000, 2.5)));
+             }},
+            {"x.wav", [](const QString &p) { SignalTransfer::writeWav(p, std::vector<std::int16_t>(1000000, 1000)); }},
+        };
+        QStringList faults;
+        for (const auto &w : writers) {
+            const QString target = folder + u'/' + w.file;
+            const QByteArray old(16 << 10, 'o');
+            test::writeBytes(target, old);
+            try {
+                w.write(target);
+                faults << QStringLiteral("%1: no error").arg(target);
+            } catch (const Error &e) {
+                if (!e.message().contains(target) || !e.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                    faults << QStringLiteral("%1 says: %2").arg(target, e.message());
+            }
+            if (test::readBytes(target) != old) faults << QStringLiteral("%1 changed").arg(target);
+            QFile::remove(target);
+        }
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (!left.isEmpty()) faults << QStringLiteral("left: %1").arg(left.join(u','));
+        return faults.join(u'\n');
+    });
+    if (!result) GTEST_SKIP() << "no user and mount namespaces here for a small file system";
+    EXPECT_EQ(result->toStdString(), "");
 }
 
 // A tool writes its result into the cursor range in place (once the samples are its

@@ -33,6 +33,7 @@
 #include <matio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,9 @@
 #include <limits>
 #include <type_traits>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -129,20 +133,23 @@ void writeMatFile(const QString &file, const QString &shown, const char *name, s
     });
     QFile::remove(file);
     const QByteArray local = QFile::encodeName(file);
+    errno = 0;
     mat_t *mat = Mat_CreateVer(local.constData(), nullptr, MAT_FT_MAT5);
     if (!mat)
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(shown));
+        throw IOError(QStringLiteral("cannot write the MAT-file %1: %2").arg(shown, qt_error_string(errno)));
     size_t dims[2] = {n, 2};
     matvar_t *var = Mat_VarCreate(name, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, columns.data(), MAT_F_DONT_COPY_DATA);
     const int rc = var ? Mat_VarWrite(mat, var, MAT_COMPRESSION_NONE) : 1;
     if (var)
         Mat_VarFree(var);
     Mat_Close(mat);
+    const int error = errno;
     // matio reports no failed write (a full disk): the file is checked before it is
-    // put in place.
+    // put in place, and the cause told (it was not: "cannot write the MAT-file x.mat").
     if (rc != 0 || !isWholeMatFile(file, 1)) {
+        const QString why = matWriteFailure(file, error);
         QFile::remove(file);
-        throw IOError(QStringLiteral("cannot write the MAT-file %1").arg(shown));
+        throw IOError(QStringLiteral("cannot write the MAT-file %1: %2").arg(shown, why));
     }
 }
 
@@ -189,14 +196,25 @@ void writeWavFile(const QString &file, const QString &shown, std::span<const std
     tag("data");
     u32(dataBytes);
     qToLittleEndian<qint16>(samples.data(), qsizetype(samples.size()), p);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString why = out.errorString();
-        out.close();
-        QFile::remove(file);
-        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(shown, why));
+    // Written straight to the file, so that a failed write is told with its cause (a
+    // full disk said "Unknown error" through QFile).
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int error = fd < 0 ? errno : 0;
+    for (qsizetype at = 0; fd >= 0 && error == 0 && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            at += n;
     }
-    out.close();
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        QFile::remove(file);
+        throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(shown, qt_error_string(error)));
+    }
 }
 
 bool isFloat(DType t) { return t == DType::Float32 || t == DType::Float64; }
