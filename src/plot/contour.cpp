@@ -21,6 +21,7 @@
 #include <functional>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1170,6 +1171,70 @@ void ContourSet::draw(Renderer &r)
 // ---------------------------------------------------------------------------
 // Labels
 
+namespace {
+
+// The labels placed so far, by the cell of a square grid they lie in, so that the
+// question whether a spot lies closer than r to one of them looks at the cells around
+// the spot alone (a figure of thousands of labels asked every label for every spot).
+// The answer is the one the whole list gives: every label nearer than r lies in the
+// cells looked at, and each is measured as before. Labels far out of any grid (or
+// spots whose cells would be too many to look at) go through the whole list.
+class PlacedLabels {
+public:
+    bool anyCloserThan(const Point &p, double r)
+    {
+        if (!(r > 0) || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;   // nothing is nearer than that (or than a point not finite)
+        if (cell_ == 0)
+            cell_ = r;
+        auto closer = [&](const Point &o) { return std::hypot(p.x - o.x, p.y - o.y) < r; };
+        for (const Point &o : far_)
+            if (closer(o))
+                return true;
+        const double x0 = std::floor((p.x - r) / cell_) - 1, x1 = std::floor((p.x + r) / cell_) + 1;
+        const double y0 = std::floor((p.y - r) / cell_) - 1, y1 = std::floor((p.y + r) / cell_) + 1;
+        if (!inGrid(x0) || !inGrid(x1) || !inGrid(y0) || !inGrid(y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > 4096)
+            return std::any_of(all_.begin(), all_.end(), closer);
+        // The spot's own cell first, where a near label is most likely, then the others.
+        const std::int64_t ox = std::int64_t(std::floor(p.x / cell_)), oy = std::int64_t(std::floor(p.y / cell_));
+        auto inCell = [&](std::int64_t gx, std::int64_t gy) {
+            const auto it = cells_.find(key(gx, gy));
+            return it != cells_.end() && std::any_of(it->second.begin(), it->second.end(), closer);
+        };
+        if (inCell(ox, oy))
+            return true;
+        for (double gx = x0; gx <= x1; ++gx)
+            for (double gy = y0; gy <= y1; ++gy)
+                if ((std::int64_t(gx) != ox || std::int64_t(gy) != oy) && inCell(std::int64_t(gx), std::int64_t(gy)))
+                    return true;
+        return false;
+    }
+    void add(const Point &p)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;   // never nearer than anything
+        all_.push_back(p);
+        const double gx = cell_ > 0 ? std::floor(p.x / cell_) : kInf, gy = cell_ > 0 ? std::floor(p.y / cell_) : kInf;
+        if (inGrid(gx) && inGrid(gy))
+            cells_[key(std::int64_t(gx), std::int64_t(gy))].push_back(p);
+        else
+            far_.push_back(p);
+    }
+
+private:
+    static bool inGrid(double g) { return std::fabs(g) < 1e15; }
+    static std::uint64_t key(std::int64_t gx, std::int64_t gy)
+    {
+        // Two cells may share a key: their labels are then both measured, as all are.
+        return std::uint64_t(gx) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(gy);
+    }
+    double cell_ = 0;
+    std::vector<Point> all_, far_;
+    std::unordered_map<std::uint64_t, std::vector<Point>> cells_;
+};
+
+} // namespace
+
 std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const Record &kwargs)
 {
     if (filled_)
@@ -1242,7 +1307,7 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
         labelCols = to_rgba_array(colorsV, std::nullopt, rc().color_cycle());
     const TransformPtr t = axes_->transData();
     const TransformPtr inv = t->inverted();
-    std::vector<Point> placed;
+    PlacedLabels placed;
     std::vector<Text *> made;
     for (size_t n = 0; n < idx.size(); ++n) {
         const size_t k = idx[n];
@@ -1286,11 +1351,7 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
             size_t at = (dist[0].second * bs + bs / 2) % m;
             for (const auto &[_, b] : dist) {
                 const size_t cand = (b * bs + bs / 2) % m;
-                const Point p = d[cand];
-                bool close = false;
-                for (const Point &o : placed)
-                    close = close || (std::hypot(p.x - o.x, p.y - o.y) < 1.2 * lw);
-                if (!close) {
+                if (!placed.anyCloserThan(d[cand], 1.2 * lw)) {
                     at = cand;
                     break;
                 }
@@ -1320,7 +1381,7 @@ std::vector<Text *> ContourSet::clabel(const std::vector<double> &which, const R
                 rot = m - 90;
             }
             const Point c = d[at];
-            placed.push_back(c);
+            placed.add(c);
             const Point cd = inv->transform(c);
             const Rgba col = labelCols.empty() ? lineCols[std::min(k, lineCols.size() - 1)] : labelCols[n % labelCols.size()];
             Text *tx = axes_->text(cd.x, cd.y, s,

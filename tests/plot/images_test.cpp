@@ -423,6 +423,33 @@ TEST(Contour, LabelsBreakTheLines)
 // ---------------------------------------------------------------------------
 // Colour bars
 
+// Straight level lines closer together than a label: each label moves along its line
+// to the first block no earlier label is near, as matplotlib's do, so no two of the
+// labels of eleven such lines stand close together.
+TEST(Contour, ALabelKeepsAwayFromTheLabelsBeforeIt)
+{
+    Figure fig(Record{{"figsize", List{6.4, 4.8}}, {"dpi", 100}});
+    Axes *ax = fig.add_subplot();
+    Grid2D Z(40, 200, std::vector<double>(40 * 200));
+    for (int r = 0; r < 40; ++r)
+        for (int col = 0; col < 200; ++col)
+            Z(r, col) = r / 39.0;
+    List levels;
+    for (int k = 0; k <= 10; ++k)
+        levels.push_back(0.3 + 0.02 * k);
+    ContourSet *cs = ax->contour(Z, levels);
+    const std::vector<Text *> labels = cs->clabel({}, {{"inline", false}});
+    ASSERT_EQ(labels.size(), 11u);
+    std::vector<Point> at;
+    for (Text *t : labels)
+        at.push_back(ax->transData()->transform(t->get_position()));
+    double nearest = kInf;
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            nearest = std::min(nearest, std::hypot(at[i].x - at[j].x, at[i].y - at[j].y));
+    EXPECT_GT(nearest, 20.0);   // more than a label's width (lines 7 px apart)
+}
+
 // Lines come in matplotlib's order, each from matplotlib's first point and in its
 // direction (open lines by the cell they start in, then loops by their lowest cell,
 // from its right side), and clabel measures a label as its laid-out text: the labels
