@@ -1364,6 +1364,25 @@ DataFrame numericMask(const DataFrame &targets, const Record &cond1, const Value
     return DataFrame::fromColumns(combined, mask.index());
 }
 
+// The column with v at the rows m marks: a copy (widened where its type cannot hold v)
+// when a row is marked, else the column itself.
+ColumnPtr writtenWhere(ColumnPtr c, const frame::Array<std::uint8_t> &m, const Scalar &v)
+{
+    bool copied = false;
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (!m[i]) continue;
+        if (!copied) {
+            c = c->copy();
+            copied = true;
+        }
+        if (!c->trySet(std::int64_t(i), v)) {
+            c = c->astype(c->typeToHold(v));
+            c->trySet(std::int64_t(i), v);
+        }
+    }
+    return c;
+}
+
 // The targets with the selected cells set to v: a column is copied (widened where its
 // type cannot hold v) only where a cell is set, the others are the targets' own. Nothing
 // once stop is set (looked at between the columns).
@@ -1373,21 +1392,7 @@ std::optional<std::vector<ColumnPtr>> numericReplaced(const DataFrame &targets, 
     std::vector<ColumnPtr> out;
     for (std::int64_t j = 0; j < targets.cols(); ++j) {
         if (stop && stop->load()) return std::nullopt;
-        const auto &m = mask.columnAt(j)->b();
-        ColumnPtr c = targets.columnAt(j);
-        bool copied = false;
-        for (size_t i = 0; i < m.size(); ++i) {
-            if (!m[i]) continue;
-            if (!copied) {
-                c = c->copy();
-                copied = true;
-            }
-            if (!c->trySet(std::int64_t(i), v)) {
-                c = c->astype(c->typeToHold(v));
-                c->trySet(std::int64_t(i), v);
-            }
-        }
-        out.push_back(c);
+        out.push_back(writtenWhere(targets.columnAt(j), mask.columnAt(j)->b(), v));
         if (done) done->store(j + 1);
     }
     return out;
@@ -1524,21 +1529,8 @@ bool VlmArray::seekandswap(const Record &parm, const std::vector<ColumnPtr> *col
             mask = combineMasks(*mask, *mask2, both);
         }
         if (!mask) throw KeyError(QStringLiteral("None"));
-        const auto &m = truthMask(*mask);
-        ColumnPtr c = column.column();
-        bool copied = false;
-        for (size_t i = 0; i < m.size(); ++i) {
-            if (!m[i]) continue;
-            if (!copied) {
-                c = c->copy();
-                copied = true;
-            }
-            if (!c->trySet(std::int64_t(i), v)) {
-                c = c->astype(c->typeToHold(v));
-                c->trySet(std::int64_t(i), v);
-            }
-        }
-        if (copied) {
+        const ColumnPtr c = writtenWhere(column.column(), truthMask(*mask), v);
+        if (c != column.column()) {
             const std::int64_t j = work.columnPosition(label);
             work.setColumnAt(j, c);
             changed.emplace_back(j, c);
