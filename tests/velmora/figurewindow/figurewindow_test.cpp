@@ -639,6 +639,55 @@ TEST(FigureWindow, AnElementDroppedOnAnotherWindowsTreeIsCopiedThere)
     EXPECT_FALSE(other.isAccepted());
 }
 
+namespace {
+
+// A curve whose next copies fail, as a copy onto axes that cannot take it would.
+class FailingCopyLine : public VlmLine2d {
+public:
+    FailingCopyLine(XYDataPtr data, plot::Axes *ax, std::shared_ptr<int> failures)
+        : VlmLine2d(QStringLiteral("line0"), std::move(data), ax), failures_(std::move(failures))
+    {
+    }
+    VlmArtistPtr copy(plot::Axes *ax) const override
+    {
+        if (*failures_ > 0) {
+            --*failures_;
+            throw ValueError(QStringLiteral("the curve cannot be drawn there"));
+        }
+        return VlmLine2d::copy(ax);
+    }
+    VlmArtistPtr detach() const override { return std::make_shared<FailingCopyLine>(data(), nullptr, failures_); }
+
+private:
+    std::shared_ptr<int> failures_;
+};
+
+} // namespace
+
+TEST(FigureWindow, AFailedPasteKeepsTheElementForTheNextDrop)
+{
+    FigureGuard w(newFigure());
+    plot::Axes *ax0 = w->setupio().axes("ax0");
+    auto failures = std::make_shared<int>(1);
+    auto curve = std::make_shared<FailingCopyLine>(makeXYData({0, 1, 2}, {1, 3, 2}), ax0, failures);
+    curve->create();
+    w->addartist(ax0, curve);
+    w->copyartist(TreeSelection{QStringLiteral("ax0"), QStringLiteral("line0")});
+
+    const TreeSelection onAx1{QStringLiteral("Figure"), QStringLiteral("ax1")};
+    EXPECT_THROW(w->pasteartist(onAx1), ValueError);
+    EXPECT_TRUE(w->setupio().ax_artistlist("ax1").isEmpty());
+    EXPECT_TRUE(copyobject().hasCopyfunc());
+
+    // The next drop pastes what the clipboard still holds, and takes it out.
+    w->pasteartist(onAx1);
+    EXPECT_EQ(w->setupio().ax_artistlist("ax1"), QStringList{"line0"});
+    auto pasted = std::dynamic_pointer_cast<VlmLine2d>(w->element("ax1", "line0"));
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ydata(), (std::vector<double>{1, 3, 2}));
+    EXPECT_FALSE(copyobject().hasCopyfunc());
+}
+
 TEST(FigureWindow, ADragOfManyMovesAsksForOneRedrawPerFrame)
 {
     FigureGuard w(newFigure());

@@ -1019,7 +1019,6 @@ void Fig2DCore::pasteartist(const TreeSelection &target)
         qCCritical(figlog).noquote() << "can't paste artist to different ax type'";
         return;
     }
-    copyobject().setCopyfunc<ElementCopy>(nullptr);
     VlmArtistPtr el;
     if (held->element) {
         // A data element: drawn from the data the clipboard holds.
@@ -1031,6 +1030,9 @@ void Fig2DCore::pasteartist(const TreeSelection &target)
         el->placestored(ax, fig_.get(), held->name, held->parm);
     }
     addartist(ax, el);
+    // Taken out of the clipboard only once pasted: a copy that fails leaves it there
+    // for the next drop.
+    copyobject().setCopyfunc<ElementCopy>(nullptr);
     expandall();
 }
 
