@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -130,6 +131,55 @@ TEST(Render, APointAloneBetweenGapsDrawsNothing)
         EXPECT_TRUE(isWhite(at(img, x[lone], 0.5)));
         EXPECT_EQ(darkCount(img, QRect(0, 40, 200, 90)), 0);
         EXPECT_TRUE(isRed(at(img, (x[0] + x[1]) / 2, (y[0] + y[1]) / 2)));
+    }
+}
+
+// Marker areas that give no marker: matplotlib takes the square root of the area, so a
+// negative, infinite or NaN area (and an area of 0) draws nothing, whether the sizes come
+// with the scatter or are set on it afterwards; the other points are drawn as ever.
+TEST(Render, ScatterDrawsNothingForAnAreaWithoutASquareRoot)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // area, drawn in matplotlib 3.6 (Agg)
+    const std::vector<std::pair<double, bool>> cases{{-3, false}, {20, true},  {40, true},   {-inf, false},
+                                                     {inf, false}, {0, false}, {nan, false}, {3, true}};
+    std::vector<double> x, y, s, c;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        x.push_back(double(i));
+        y.push_back(0.5);
+        s.push_back(cases[i].first);
+        c.push_back(double(i));
+    }
+    struct Way {
+        const char *name;
+        std::function<void(Axes *)> draw;
+    };
+    const std::vector<Way> ways{
+        {"sizes given", [&](Axes *ax) { ax->scatter(x, y, s, "k"); }},
+        {"sizes given, edged", [&](Axes *ax) { ax->scatter(x, y, s, "k", {{"edgecolors", "k"}, {"linewidths", 2}}); }},
+        {"sizes set later", [&](Axes *ax) { ax->scatter(x, y, 10.0, "k")->set_sizes(s); }},
+        {"mapped colours, sizes set later",
+         [&](Axes *ax) { ax->scatter(x, y, 10.0, c, {{"cmap", "gray"}, {"vmin", 0}, {"vmax", 100}})->set_sizes(s); }},
+    };
+    for (const Way &w : ways) {
+        SCOPED_TRACE(w.name);
+        Figure fig{Record{{"figsize", List{8, 1}}, {"dpi", 100}}};
+        Axes *ax = fig.add_axes(Bbox::from_bounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->set_xlim(-0.5, 7.5);
+        ax->set_ylim(0.0, 1.0);
+        w.draw(ax);
+        const QImage img = fig.render_image(0, false, {}).convertToFormat(QImage::Format_ARGB32);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].first);
+            int marked = 0;
+            for (int py = 0; py < img.height(); ++py)
+                for (int px = int(i) * 100; px < int(i + 1) * 100; ++px)
+                    if (qRed(img.pixel(px, py)) < 250)
+                        ++marked;
+            EXPECT_EQ(marked > 0, cases[i].second) << marked;
+        }
     }
 }
 
