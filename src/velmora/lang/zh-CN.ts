@@ -4063,10 +4063,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>警告</translation>
     </message>
     <message>
-        <source>The element could not be copied here: %1</source>
-        <translation>无法将该元素复制到此处：%1</translation>
-    </message>
-    <message>
         <source>Delete the axes %1 and all it holds?</source>
         <translation>删除坐标轴 %1 及其包含的全部内容？</translation>
     </message>

@@ -527,7 +527,6 @@ Fig2DCore::Fig2DCore(QWidget *parent) : FigWidget(parent), figversion(get_versio
             pasteartist(s);
         } catch (const std::exception &e) {
             qCCritical(figlog).noquote() << QStringLiteral("the element could not be pasted: %1").arg(errorText(e));
-            warn(tr2("Warning"), tr2("The element could not be copied here: %1").arg(errorText(e)));
         }
     });
     connect(figtree, &QTreeWidget::itemDoubleClicked, this, [this] { on_item_double_clicked(); });
