@@ -2501,6 +2501,10 @@ void Velmora::exportResult(const QString &format)
     // A value still being typed into a cell goes to the sheet first: the File menu leaves
     // the cell's editor open, and the files were written without it.
     finishEdits();
+    // The items checked as the dialog opens: the view may turn while it is up (a
+    // toolbox's result filed meanwhile turns it to its own Table group, unchecking every
+    // row), and the export then said nothing was checked or wrote that group's items.
+    const VLMModel::CheckedItems checked = vlmmodel->checkeditems();
     const QString folder = dialogs().getExistingDirectory(nullptr, QString(), QString());
     if (folder.isEmpty())
         return;
@@ -2508,8 +2512,8 @@ void Velmora::exportResult(const QString &format)
     // The spreadsheet, text and MATLAB files are written on a thread of their own: a
     // table of a million rows took 4.6 s to reach an ".xlsx" file, the window frozen
     // without a word and no way out.
-    std::vector<VLMModel::TableExportStep> steps = vlmmodel->checkedTableExportSteps(format, folder);
-    const int count = steps.empty() ? vlmmodel->exportcheckedTable(format, folder) : int(steps.size());
+    std::vector<VLMModel::TableExportStep> steps = vlmmodel->checkedTableExportSteps(format, folder, checked);
+    const int count = steps.empty() ? vlmmodel->exportcheckedTable(format, folder, checked) : int(steps.size());
     if (count <= 0) {
         notice(translated("Notice"), translated("Please set checked the result needed export!"));
         return;
@@ -2534,6 +2538,8 @@ void Velmora::exportResult(const QString &format)
 
 void Velmora::exportFigure()
 {
+    // The figures checked as the dialog opens, whatever the view turned to while it was up.
+    const VLMModel::CheckedItems checked = vlmmodel->checkeditems();
     const std::optional<Record> parm = dialogs().figureExport(defaultsPath);
     if (!parm)
         return;
@@ -2552,7 +2558,7 @@ void Velmora::exportFigure()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     int started = 0;
-    const int count = vlmmodel->exportcheckedfig(*parm, [&](const QString &item, int index, int total) {
+    const int count = vlmmodel->exportcheckedfig(*parm, checked, [&](const QString &item, int index, int total) {
         progress.setMaximum(total);
         progress.setLabelText(translated("Exporting {} ...").replace(QStringLiteral("{}"), item));
         progress.setValue(index);

@@ -494,6 +494,74 @@ TEST(MainExports, AFolderExportWritesTheFolderItsFileIsNamedAfter)
     EXPECT_EQ(test::items(*back, "Folder1", "Table").size(), 2);
 }
 
+// The item exports write the items checked as their dialog opened, though the view
+// turned to another folder's group while it was up (as a toolbox's result filed meanwhile
+// turns it, unchecking every row): the export said "Please set checked ..." or wrote the
+// items checked in that other group.
+TEST(MainExports, AnItemExportWritesTheItemsCheckedAsItsDialogOpened)
+{
+    struct TurningDialogs : test::ScriptedDialogs {
+        std::function<void()> whileAsked;
+        QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::getExistingDirectory(parent, caption, dir);
+        }
+        std::optional<Record> figureExport(const QString &path) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::figureExport(path);
+        }
+    };
+    const struct {
+        const char *action;
+        const char *group;
+        QStringList written;
+    } cases[] = {
+        {"actionToExcel", "Table", {"two.xlsx"}},
+        {"actionToMatlabfile", "Table", {"two.mat"}},
+        {"actionToVlmTable", "Table", {"two.vlmtb"}},
+        {"actionExportFigure", "Figure", {"two.png"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        auto turning = std::make_unique<TurningDialogs>();
+        TurningDialogs *dialogs = turning.get();
+        w->setDialogs(std::move(turning));
+        w.dialogs = dialogs;
+        test::TempDir out;
+        // Another folder whose Table group holds an item of its own.
+        const QString other = w->addnewFolder();
+        test::selectTree(*w, other, "Table");
+        w->vlmmodel->addTableItem(book(), QStringLiteral("other"));
+        // Two items of Folder1's group, the second checked.
+        test::selectTree(*w, "Folder1", c.group);
+        for (const char *name : {"one", "two"}) {
+            if (QString::fromLatin1(c.group) == u"Table") {
+                w->vlmmodel->addTableItem(book(), QString::fromLatin1(name));
+            } else {
+                const QString item = w->vlmmodel->addFigureItem(std::make_shared<FigureItem>(), QString::fromLatin1(name));
+                ASSERT_TRUE(w->openItemWindow(ItemPath{"Folder1", "Figure", item, std::nullopt}));
+            }
+        }
+        ASSERT_EQ(w->vlmmodel->vieweditemnames(), (QStringList{"one", "two"}));
+        w->vlmmodel->setData(w->vlmmodel->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+        // While the dialog is up the view turns to the other folder, where "other" is checked.
+        dialogs->whileAsked = [&w, &other] {
+            test::selectTree(*w, other, "Table");
+            w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        };
+        dialogs->files.push_back(out.path());
+        dialogs->figureExports.push_back(
+            Record{{"path", out.path()}, {"fname", ""}, {"format", ".png"}, {"dpi", 50}, {"transparent", false}});
+        w->actionContainer.value(c.action)->trigger();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), c.written);
+        ASSERT_EQ(dialogs->boxes().size(), 1u);
+        EXPECT_EQ(dialogs->boxes()[0].text, "Result Export Success!");
+    }
+}
+
 TEST(MainExports, ItemExportsAskForTheTargetThenSayNothingIsCheckedThenCheckTheFolder)
 {
     Window w;

@@ -366,6 +366,11 @@ QStringList VLMModel::checkitemnames() const
     return out;
 }
 
+VLMModel::CheckedItems VLMModel::checkeditems() const
+{
+    return CheckedItems{rootitem(), childitem(), checkitemnames()};
+}
+
 QStringList VLMModel::vieweditemnames() const
 {
     QStringList out;

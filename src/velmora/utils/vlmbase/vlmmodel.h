@@ -210,9 +210,19 @@ public:
     // The data store's layout number of this model (see docs/persistence.md).
     qint64 storelayout() const;
 
-    // Exports of the checked items of the current group; each returns the number of
-    // checked items.
+    // The checked items of the current group, by folder, group and name. An export takes
+    // them as its dialog opens: the view may turn while it is up (a toolbox's result
+    // filed meanwhile turns it to its own Table group), and every turn unchecks all rows.
+    struct CheckedItems {
+        std::optional<QString> root, group;
+        QStringList names;
+    };
+    CheckedItems checkeditems() const;
+
+    // Exports of the checked items of the current group, or of the items given; each
+    // returns the number of items exported.
     int exportcheckedTable(const QString &format, const QString &folder) const;
+    int exportcheckedTable(const QString &format, const QString &folder, const CheckedItems &items) const;
     // The export of the checked tables as one step per item, in the same order and with
     // the same checks as exportcheckedTable, for the formats ".xlsx", ".csv" and ".mat"
     // (empty for any other): each step writes a copy of its workbook taken here, so the
@@ -222,10 +232,16 @@ public:
         std::function<void()> write;
     };
     std::vector<TableExportStep> checkedTableExportSteps(const QString &format, const QString &folder) const;
+    std::vector<TableExportStep> checkedTableExportSteps(const QString &format, const QString &folder,
+                                                         const CheckedItems &items) const;
     void exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const;
+    void exporeoneTable(const std::optional<QString> &root, const std::optional<QString> &group,
+                        const QString &itemname, const QString &format, const QString &folder) const;
     // beforeEach(item, index, total) is asked before each figure is written; false stops
     // the export there (the figures before it stay written).
     int exportcheckedfig(const Record &parm,
+                         const std::function<bool(const QString &item, int index, int total)> &beforeEach = {}) const;
+    int exportcheckedfig(const Record &parm, const CheckedItems &items,
                          const std::function<bool(const QString &item, int index, int total)> &beforeEach = {}) const;
     void exportonefig(const QString &itemname, const Record &parm) const;
     void exportonefig(const std::optional<QString> &root, const std::optional<QString> &group, const QString &itemname,

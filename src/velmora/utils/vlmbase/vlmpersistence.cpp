@@ -1201,32 +1201,43 @@ void writeTableExport(const VlmTbModel &book, const QString &itemname, const QSt
 
 int VLMModel::exportcheckedTable(const QString &format, const QString &folder) const
 {
+    return exportcheckedTable(format, folder, checkeditems());
+}
+
+int VLMModel::exportcheckedTable(const QString &format, const QString &folder, const CheckedItems &items) const
+{
     static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat"),
                                      QStringLiteral(".vlmtb")};
     ExportedFiles exported;
-    for (const QString &name : checkitemnames()) {
+    for (const QString &name : items.names) {
         QStringList paths;
         if (formats.contains(format)) {
-            const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+            const TableGroup &group = tableGroup(project, items.root, items.group, QStringLiteral("the table export"));
             if (const std::shared_ptr<VlmTbModel> *book = group.find(name); book && *book) {
                 paths = tableExportPaths(**book, name, format, folder);
                 for (const QString &path : paths) exported.check(name, path, false);
             }
         }
-        exporeoneTable(name, format, folder);
+        exporeoneTable(items.root, items.group, name, format, folder);
         for (const QString &path : paths) exported.add(name, path);
     }
-    return int(checkitemnames().size());
+    return int(items.names.size());
 }
 
 std::vector<VLMModel::TableExportStep> VLMModel::checkedTableExportSteps(const QString &format, const QString &folder) const
 {
+    return checkedTableExportSteps(format, folder, checkeditems());
+}
+
+std::vector<VLMModel::TableExportStep> VLMModel::checkedTableExportSteps(const QString &format, const QString &folder,
+                                                                        const CheckedItems &items) const
+{
     static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat")};
     std::vector<TableExportStep> steps;
-    if (!formats.contains(format) || checkitemnames().empty()) return steps;
-    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+    if (!formats.contains(format) || items.names.empty()) return steps;
+    const TableGroup &group = tableGroup(project, items.root, items.group, QStringLiteral("the table export"));
     auto exported = std::make_shared<ExportedFiles>();
-    for (const QString &name : checkitemnames()) {
+    for (const QString &name : items.names) {
         const VlmTbModel &book = *group.at(name);
         // The sheets as they are now: the project may change while the step runs.
         std::vector<std::pair<QString, VlmArray>> sheets;
@@ -1245,19 +1256,31 @@ std::vector<VLMModel::TableExportStep> VLMModel::checkedTableExportSteps(const Q
 
 void VLMModel::exporeoneTable(const QString &itemname, const QString &format, const QString &folder) const
 {
+    exporeoneTable(rootitem(), childitem(), itemname, format, folder);
+}
+
+void VLMModel::exporeoneTable(const std::optional<QString> &root, const std::optional<QString> &childgroup,
+                              const QString &itemname, const QString &format, const QString &folder) const
+{
     static const QStringList formats{QStringLiteral(".xlsx"), QStringLiteral(".csv"), QStringLiteral(".mat"),
                                      QStringLiteral(".vlmtb")};
     if (!formats.contains(format)) return;
-    const TableGroup &group = tableGroup(project, rootitem(), childitem(), QStringLiteral("the table export"));
+    const TableGroup &group = tableGroup(project, root, childgroup, QStringLiteral("the table export"));
     const std::shared_ptr<VlmTbModel> &book = group.at(itemname);
     checkFileName(itemname, QStringLiteral("table item name"));
     if (format == QLatin1String(".vlmtb"))
-        savevlmtable(QStringLiteral("%1/%2%3").arg(folder, itemname, format), *rootitem(), *childitem(), itemname);
+        savevlmtable(QStringLiteral("%1/%2%3").arg(folder, itemname, format), *root, *childgroup, itemname);
     else
         writeTableExport(*book, itemname, format, folder);
 }
 
 int VLMModel::exportcheckedfig(const Record &parm,
+                               const std::function<bool(const QString &item, int index, int total)> &beforeEach) const
+{
+    return exportcheckedfig(parm, checkeditems(), beforeEach);
+}
+
+int VLMModel::exportcheckedfig(const Record &parm, const CheckedItems &items,
                                const std::function<bool(const QString &item, int index, int total)> &beforeEach) const
 {
     // One name for every figure ("fname") writes them all to one file, the last one
@@ -1266,10 +1289,10 @@ int VLMModel::exportcheckedfig(const Record &parm,
     const QString fname = parm.at(QStringLiteral("fname")).asString();
     const QString format = parm.at(QStringLiteral("format")).asString();
     const QDir target(parm.at(QStringLiteral("path")).asString());
-    // The group of the start: a result filed while the dialog between two figures is up
-    // (a toolbox's Apply) turns the view to its Table group.
-    const QStringList names = checkitemnames();
-    const std::optional<QString> root = rootitem(), group = childitem();
+    // The group given, not the one on view: a result filed while the dialog between two
+    // figures is up (a toolbox's Apply) turns the view to its Table group.
+    const QStringList &names = items.names;
+    const std::optional<QString> &root = items.root, &group = items.group;
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString &name = names[k];
         if (beforeEach && !beforeEach(name, int(k), int(names.size()))) break;
