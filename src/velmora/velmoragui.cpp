@@ -2646,6 +2646,8 @@ void Velmora::deleteItemsAsked(ItemDeletion which)
     // No row picked, or no group whose items are on view: nothing to remove.
     if ((names.isEmpty() && which == ItemDeletion::Current) || !folder.isText() || !group.isText())
         return;
+    // The rows on view as the question is asked, to tell whether the view turned meanwhile.
+    const QStringList shown = vlmmodel->vieweditemnames();
     if (!names.isEmpty()) {
         // The box is titled as the entry the user picked.
         static const char *const entries[] = {"actionDeleteCurrent", "actionDeleteChecked", "actionDeleteAll"};
@@ -2667,7 +2669,19 @@ void Velmora::deleteItemsAsked(ItemDeletion which)
     const auto goes = [folder = folder.toString(), group = group.toString(), names](const ItemPath &item) {
         return item.folder == folder && item.group == group && names.contains(item.item);
     };
-    deleteConfirmed(goes, [this, which] {
+    deleteConfirmed(goes, [this, which, &folder, &group, &names, &shown] {
+        // The items confirmed, from the group the question named: the view may have turned
+        // to another folder while it was up (a toolbox's result filed meanwhile turns it to
+        // its own Table group), and the picked row, the checked rows or all the items of
+        // that group went in their place.
+        if (!names.isEmpty() &&
+            (vlmmodel->rootitem() != folder.toString() || vlmmodel->childitem() != group.toString() ||
+             vlmmodel->vieweditemnames() != shown || getcurrentTreeSelected().value(kRoot) != folder ||
+             getcurrentTreeSelected().value(kChild) != group)) {
+            for (const QString &name : names)
+                vlmmodel->dropitemwithname(folder.toString(), group.toString(), name);
+            return;
+        }
         switch (which) {
         case ItemDeletion::Current: deletedata(); break;
         case ItemDeletion::Checked: deletecheckeddata(); break;

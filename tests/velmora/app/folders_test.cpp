@@ -356,6 +356,67 @@ TEST(MainDeletion, TheItemTableMenuAsksBeforeItemsGo)
     EXPECT_EQ(test::items(*w, "Folder1", "Table"), QStringList{"Table1"});
 }
 
+// The items confirmed go from the group the question named, though the view turned to
+// another folder's group while the question was up (as a toolbox's result filed meanwhile
+// turns it): the row, the checked rows or all the items of that other group went.
+TEST(MainDeletion, TheItemsConfirmedGoThoughTheViewTurnedWhileAsked)
+{
+    struct TurningDialogs : test::ScriptedDialogs {
+        std::function<void()> whileAsked;
+        QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::information(parent, title, text, buttons, defaultButton);
+        }
+    };
+    const struct {
+        const char *action;
+        QStringList left;   // Folder1's tables after the Yes
+    } cases[] = {
+        {"actionDeleteCurrent", {"Table1", "Table3"}},
+        {"actionDeleteChecked", {"Table2"}},
+        {"actionDeleteAll", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        Window w;
+        auto turning = std::make_unique<TurningDialogs>();
+        TurningDialogs *dialogs = turning.get();
+        w->setDialogs(std::move(turning));
+        w.dialogs = dialogs;
+        const QString other = w->addnewFolder();
+        for (const QString &folder : {QStringLiteral("Folder1"), other}) {
+            test::selectTree(*w, folder, "Table");
+            for (int i = 0; i < 3; ++i)
+                w->vlmmodel->addnewTable();
+        }
+        test::selectTree(*w, "Folder1", "Table");
+        w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        w->vlmmodel->setData(w->vlmmodel->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        w->tableWidget_PE->selectRow(1);
+        QAction *entry = nullptr;
+        for (QAction *a : w->buildTableMenu()->actions())
+            if (a->objectName() == QLatin1String(c.action)) entry = a;
+        ASSERT_NE(entry, nullptr);
+        // While the question is up the view turns to the other folder's tables, its
+        // first row checked and its second picked.
+        dialogs->whileAsked = [&w, &other] {
+            test::selectTree(*w, other, "Table");
+            w->vlmmodel->setData(w->vlmmodel->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+            w->tableWidget_PE->selectRow(1);
+        };
+        dialogs->buttons.push_back(QMessageBox::Yes);
+        entry->trigger();
+        test::settle();
+        EXPECT_EQ(test::items(*w, "Folder1", "Table"), c.left);
+        EXPECT_EQ(test::items(*w, other, "Table"), (QStringList{"Table4", "Table5", "Table6"}));
+        // The table the user looks at lists the other folder's tables still.
+        EXPECT_EQ(w->vlmmodel->vieweditemnames(), (QStringList{"Table4", "Table5", "Table6"}));
+    }
+}
+
 TEST(MainDeletion, DroppingAFittedSignalAsksFirst)
 {
     // The entry took the fit data of a result table at one click, without a question.
