@@ -124,7 +124,9 @@ TEST_P(ReopenedFigure, DrawsWhatItDrewFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(FigureRoad, ReopenedFigure,
-                         ::testing::Values(SameCase{"actionStackChart", kLines}, SameCase{"actionKdeChart", kGrid}),
+                         ::testing::Values(SameCase{"actionStackChart", kLines}, SameCase{"actionKdeChart", kGrid},
+                                           SameCase{"actionContour", kGrid}, SameCase{"actionContourfill", kGrid},
+                                           SameCase{"actionImshow", kLines}),
                          [](const ::testing::TestParamInfo<SameCase> &info) {
                              return std::string(info.param.action + 6) + "_" + info.param.table;
                          });
