@@ -2970,6 +2970,7 @@ void Velmora::dropfitdata()
     // The fitted signal is the result of an event fit and cannot be brought back: the
     // entry drops it once the user confirmed, as the deletions of items ask (a mend: it
     // went at one click, without a word).
+    const QStringList shown = vlmmodel->vieweditemnames();
     if (size_t(row) < vlmmodel->viewitem.size() && !vlmmodel->viewitem[size_t(row)].empty()) {
         const QAction *entry = actionContainer.value(QStringLiteral("actionDropfittedSignal"));
         const QTreeWidgetItem *node = treeWidget_PE->currentItem();
@@ -2982,6 +2983,14 @@ void Velmora::dropfitdata()
         if (!confirmDeletion(entry ? entry->text() : translated("Drop fitted Signal"), what,
                              translated("Yes drops it; No keeps it.")))
             return;
+        // The item the question named: the view may have turned to another folder while
+        // it was up (a toolbox's result filed meanwhile turns it to its own Table group),
+        // and the fit of the item at that row of the other group went in its place.
+        if (vlmmodel->vieweditemnames() != shown || vlmmodel->rootitem() != textOf(info, kRoot) ||
+            vlmmodel->childitem() != textOf(info, kChild)) {
+            vlmmodel->dropfitdatawithname(requireText(info, kRoot), requireText(info, kChild), shown.at(row));
+            return;
+        }
     }
     vlmmodel->dropfitdata(requireText(info, kRoot), requireText(info, kChild), row);
 }

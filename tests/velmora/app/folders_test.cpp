@@ -458,6 +458,54 @@ TEST(MainDeletion, DroppingAFittedSignalAsksFirst)
     }
 }
 
+// The fit dropped is that of the item the question named, though the view turned to
+// another folder's tables while it was up: the fit of the item at that row there, of the
+// same name as another of the first folder, went instead.
+TEST(MainDeletion, TheFitDroppedIsTheOneAskedAboutThoughTheViewTurned)
+{
+    struct TurningDialogs : test::ScriptedDialogs {
+        std::function<void()> whileAsked;
+        QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::information(parent, title, text, buttons, defaultButton);
+        }
+    };
+    Window w;
+    auto turning = std::make_unique<TurningDialogs>();
+    TurningDialogs *dialogs = turning.get();
+    w->setDialogs(std::move(turning));
+    w.dialogs = dialogs;
+    const QString other = w->addnewFolder();
+    const struct {
+        QString folder;
+        QStringList names;
+    } folders[] = {{QStringLiteral("Folder1"), {"a", "b"}}, {other, {"b", "a"}}};
+    for (const auto &f : folders) {
+        test::selectTree(*w, f.folder, "Table");
+        for (const QString &name : f.names)
+            w->vlmmodel->addTableItem(book(true), name);
+    }
+    test::selectTree(*w, "Folder1", "Table");
+    w->tableWidget_PE->selectRow(1);
+    dialogs->whileAsked = [&w, &other] {
+        test::selectTree(*w, other, "Table");
+        w->tableWidget_PE->selectRow(1);
+    };
+    dialogs->buttons.push_back(QMessageBox::Yes);
+    w->actionContainer.value("actionDropfittedSignal")->trigger();
+    test::settle();
+    const auto fitted = [&w](const QString &folder, const QString &name) {
+        return !w->vlmmodel->project.at(folder).Table.at(name)->at(QStringLiteral("result")).fitdata.isNull();
+    };
+    EXPECT_TRUE(fitted("Folder1", "a"));
+    EXPECT_FALSE(fitted("Folder1", "b"));
+    EXPECT_TRUE(fitted(other, "a"));
+    EXPECT_TRUE(fitted(other, "b"));
+}
+
 TEST(MainMerges, NothingChecked)
 {
     Window w;

@@ -333,7 +333,12 @@ void VLMModel::dropfitdata(const QString &rootitem, const QString &childitem, in
 {
     Reset reset(this);
     if (itemrow < 0 || size_t(itemrow) >= viewitem.size()) throw IndexError("list index out of range");
-    const QString name = viewitem[size_t(itemrow)].at(0).asString();
+    dropfitdatawithname(rootitem, childitem, viewitem[size_t(itemrow)].at(0).asString());
+}
+
+void VLMModel::dropfitdatawithname(const QString &rootitem, const QString &childitem, const QString &name)
+{
+    Reset reset(this);
     ProjectFolder &folder = project.at(rootitem);
     if (childitem != kTable) {
         if (!folder.contains(childitem, name)) throw KeyError(pyQuote(name));

@@ -130,6 +130,7 @@ public:
     void deletefolder(const QString &foldername);
     // Clears the fit data of the sheet "result" of the row's workbook.
     void dropfitdata(const QString &rootitem, const QString &childitem, int itemrow);
+    void dropfitdatawithname(const QString &rootitem, const QString &childitem, const QString &name);
 
     // ---- check state and lookup ----
     void headerClick(bool isOn);
