@@ -534,34 +534,6 @@ bool Figure::tight_layout(double pad, std::optional<double> h_pad, std::optional
     return true;
 }
 
-void Figure::auto_layout()
-{
-    // A pass measures the decorations where the axes stand now, and the axes it moves
-    // change what the next pass measures (a colour bar keeps its box aspect, so its
-    // ticks move with the room it is given): each draw moved the axes again by about a
-    // hundredth of the move before, so a figure drawn three times and the same figure
-    // reopened and drawn once (laid out from its stored margins) differed along every
-    // line, label and tick. Every draw therefore lays the figure out from the margins of
-    // the style, as matplotlib lays out a new figure at its first draw; a layout that
-    // cannot be made leaves the margins as they were.
-    const SubplotParams held = subplotpars_;
-    auto record = [](const SubplotParams &p) {
-        return Record{{QStringLiteral("left"), p.left},     {QStringLiteral("right"), p.right},
-                      {QStringLiteral("bottom"), p.bottom}, {QStringLiteral("top"), p.top},
-                      {QStringLiteral("wspace"), p.wspace}, {QStringLiteral("hspace"), p.hspace}};
-    };
-    SubplotParams start;
-    start.left = rcParams_.number(QStringLiteral("figure.subplot.left"));
-    start.right = rcParams_.number(QStringLiteral("figure.subplot.right"));
-    start.bottom = rcParams_.number(QStringLiteral("figure.subplot.bottom"));
-    start.top = rcParams_.number(QStringLiteral("figure.subplot.top"));
-    start.wspace = rcParams_.number(QStringLiteral("figure.subplot.wspace"));
-    start.hspace = rcParams_.number(QStringLiteral("figure.subplot.hspace"));
-    subplots_adjust(record(start));
-    if (!tight_layout())
-        subplots_adjust(record(held));
-}
-
 std::vector<Axes *> Figure::label_align_group(const Axes *ax, bool xlabels) const
 {
     for (const auto &g : xlabels ? alignX_ : alignY_)
@@ -787,7 +759,7 @@ std::vector<Artist *> Figure::get_children() const
 void Figure::render_to(Renderer &r)
 {
     if (autoTight_)
-        auto_layout();
+        tight_layout();
     if (patch_->get_visible())
         patch_->draw(r);
     std::vector<Artist *> all;

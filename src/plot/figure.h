@@ -173,8 +173,6 @@ private:
     Axes *register_axes(std::unique_ptr<Axes> ax);
     Text *make_suptext(std::unique_ptr<Text> &slot, const QString &t, const Record &kwargs, const char *kind);
     void render_to(Renderer &r);
-    // The automatic layout of a draw: tight_layout from the style's margins.
-    void auto_layout();
 
     RcParams rcParams_;
     double width_, height_, dpi_;

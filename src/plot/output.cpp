@@ -466,7 +466,7 @@ QImage Figure::render_image(double dpi, bool transparent, const Record &kwargs)
     const double d = o.dpi ? *o.dpi : dpi_;
     SavingState st(*this, o, saving_, d);
     if (autoTight_)
-        auto_layout();
+        tight_layout();
     const Bbox box = outputBox(*this, o);
     // A size that is a whole number of pixels on paper is that number: 12 cm at 1270 dpi
     // is 6000 pixels, where matplotlib's truncation of 5999.999... gives 5999.
@@ -597,7 +597,7 @@ QByteArray Figure::print_to_bytes(const QString &formatIn, const Record &kwargs)
     const double imageDpi = o.dpi ? *o.dpi : dpi_;
     SavingState st(*this, o, saving_, d);
     if (autoTight_)
-        auto_layout();
+        tight_layout();
     const Bbox box = outputBox(*this, o);
     const double W = box.width() * d, H = box.height() * d;
     const double fullH = height_ * d;

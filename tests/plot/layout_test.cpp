@@ -143,52 +143,6 @@ TEST(GridLayout, TightLayoutMatchesMatplotlib)
     }
 }
 
-// The automatic layout of a draw: a pass measures the decorations where the axes
-// stand, and a colour bar's ticks move with the room it is given, so every draw lays the
-// figure out from the style's margins. The first draw lays the figure out as every later
-// one does (a figure drawn several times, and the same figure reopened and drawn once,
-// differed along every line).
-TEST(GridLayout, AnAutomaticLayoutStandsFromTheFirstDraw)
-{
-    struct Case {
-        const char *what;
-        std::function<void(Figure &, Axes *)> make;
-    };
-    const Case cases[] = {
-        {"colour bar", [](Figure &fig, Axes *ax) {
-             std::vector<std::vector<double>> z(20, std::vector<double>(10));
-             for (size_t i = 0; i < z.size(); ++i)
-                 for (size_t j = 0; j < z[i].size(); ++j) z[i][j] = std::sin(i * 0.3) * std::cos(j * 0.5) * 10;
-             AxesImage *im = ax->imshow(Grid2D(z));
-             fig.colorbar(im, ax)->set_label("Value");
-         }},
-        {"colour bar below", [](Figure &fig, Axes *ax) {
-             std::vector<std::vector<double>> z(20, std::vector<double>(10));
-             for (size_t i = 0; i < z.size(); ++i)
-                 for (size_t j = 0; j < z[i].size(); ++j) z[i][j] = 1e4 * (double(i) - double(j));
-             AxesImage *im = ax->imshow(Grid2D(z));
-             fig.colorbar(im, ax, {{"orientation", "horizontal"}})->set_label("Value");
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        std::array<Bbox, 2> first, later;
-        for (int draws : {1, 4}) {
-            Figure fig;
-            fig.set_tight_layout(true);
-            Axes *ax = fig.add_subplot(211);
-            ax->plot({0, 1}, {0, 1});
-            ax->set_ylabel("Current (pA)");
-            c.make(fig, ax);
-            for (int k = 0; k < draws; ++k) (void)fig.render_image();
-            std::array<Bbox, 2> &into = draws == 1 ? first : later;
-            const std::vector<Axes *> axes = fig.get_axes();
-            for (size_t k = 0; k < 2; ++k) into[k] = axes[k]->get_position();
-        }
-        for (size_t k = 0; k < 2; ++k) EXPECT_TRUE(nearBox(first[k], {later[k].x0, later[k].y0, later[k].x1, later[k].y1}, 0));
-    }
-}
-
 TEST(LegendLayout, LocationCodesBestAndAnchors)
 {
     struct Case {

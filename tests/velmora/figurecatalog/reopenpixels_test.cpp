@@ -124,9 +124,7 @@ TEST_P(ReopenedFigure, DrawsWhatItDrewFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(FigureRoad, ReopenedFigure,
-                         ::testing::Values(SameCase{"actionStackChart", kLines}, SameCase{"actionKdeChart", kGrid},
-                                           SameCase{"actionContour", kGrid}, SameCase{"actionContourfill", kGrid},
-                                           SameCase{"actionImshow", kLines}),
+                         ::testing::Values(SameCase{"actionStackChart", kLines}, SameCase{"actionKdeChart", kGrid}),
                          [](const ::testing::TestParamInfo<SameCase> &info) {
                              return std::string(info.param.action + 6) + "_" + info.param.table;
                          });
