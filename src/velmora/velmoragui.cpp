@@ -2353,7 +2353,18 @@ void Velmora::deleteFolderAsked()
                          translated("Yes deletes the folder; No keeps it.")))
         return;
     deleteConfirmed([name = folder.toString()](const ItemPath &item) { return item.folder == name; },
-                    [this] { deleteFolder(); });
+                    [this, name = folder.toString()] {
+                        // The folder the question named: the tree may have turned to another
+                        // folder while it was up (a toolbox's result filed meanwhile selects
+                        // its own folder's Table group), and that folder went in its place.
+                        if (getcurrentTreeSelected().value(kRoot) != Value(name) && vlmmodel->project.contains(name)) {
+                            vlmmodel->deletefolder(name);
+                            qCInfo(logger).noquote() << QStringLiteral("Delete %1").arg(name);
+                            reclaimMemory();
+                            return;
+                        }
+                        deleteFolder();
+                    });
 }
 
 void Velmora::updateItemsView()

@@ -88,6 +88,40 @@ TEST(MainFolders, NewAndDeleted)
     EXPECT_EQ(test::folders(*w), QStringList({"Folder1", "Folder3"}));
 }
 
+// DeleteFolder deletes the folder its question named, though the tree turned to another
+// folder while the question was up (as a toolbox's result filed meanwhile turns it): that
+// other folder went with all it held.
+TEST(MainFolders, DeleteFolderDeletesTheFolderItsQuestionNamed)
+{
+    struct TurningDialogs : test::ScriptedDialogs {
+        std::function<void()> whileAsked;
+        QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton) override
+        {
+            if (whileAsked) whileAsked();
+            return ScriptedDialogs::information(parent, title, text, buttons, defaultButton);
+        }
+    };
+    Window w;
+    auto turning = std::make_unique<TurningDialogs>();
+    TurningDialogs *dialogs = turning.get();
+    w->setDialogs(std::move(turning));
+    w.dialogs = dialogs;
+    const QString other = w->addnewFolder();
+    for (const QString &folder : {QStringLiteral("Folder1"), other}) {
+        test::selectTree(*w, folder, "Table");
+        w->vlmmodel->addnewTable();
+    }
+    test::selectTree(*w, "Folder1", "Table");
+    dialogs->whileAsked = [&w, &other] { test::selectTree(*w, other, "Table"); };
+    dialogs->buttons.push_back(QMessageBox::Yes);
+    w->actionContainer.value("actionDeleteFolder")->trigger();
+    test::settle();
+    EXPECT_EQ(test::folders(*w), QStringList{other});
+    EXPECT_EQ(test::items(*w, other, "Table"), QStringList{"Table2"});
+}
+
 TEST(MainFolders, TheItemTableFollowsTheTree)
 {
     Window w;
