@@ -123,25 +123,31 @@ void syncFile(const QString &path)
         throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(path, qt_error_string(error)));
 }
 
-void writeFileAtomically(const QString &target, QByteArrayView bytes)
+int writeWholeFile(const QString &path, QByteArrayView bytes)
 {
-    AtomicFile out(target);
-    const int fd = ::open(QFile::encodeName(out.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(errno)));
-    for (qsizetype at = 0; at < bytes.size();) {
+        return errno;
+    int error = 0;
+    for (qsizetype at = 0; error == 0 && at < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + at, size_t(bytes.size() - at));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(error)));
-        }
-        at += n;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            at += n;
     }
-    if (::close(fd) != 0)
-        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(errno)));
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+void writeFileAtomically(const QString &target, QByteArrayView bytes)
+{
+    AtomicFile out(target);
+    if (const int error = writeWholeFile(out.path(), bytes))
+        throw IOError(QStringLiteral("cannot write \"%1\": %2").arg(target, qt_error_string(error)));
     out.commit();
 }
 

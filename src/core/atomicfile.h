@@ -57,6 +57,11 @@ void replaceFile(const QString &from, const QString &to);
 // the reason) when it cannot; the old file then stays as it was.
 void writeFileAtomically(const QString &target, QByteArrayView bytes);
 
+// Writes bytes to the file at path (made or emptied first) straight through the
+// system, so that a failure is known with its cause: 0, or the errno of the first step
+// that failed (ENOSPC for a write that takes nothing).
+int writeWholeFile(const QString &path, QByteArrayView bytes);
+
 // The part of a file name (its UTF-8 bytes) that begins the name of its working
 // file: the name itself, or, for a name too long to take the working file's
 // additions within the 255 bytes a file system gives a name, its first 224 bytes,

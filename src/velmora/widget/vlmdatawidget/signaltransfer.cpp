@@ -43,9 +43,6 @@
 #include <type_traits>
 #include <mutex>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace velmora {
 
 namespace {
@@ -198,20 +195,7 @@ void writeWavFile(const QString &file, const QString &shown, std::span<const std
     qToLittleEndian<qint16>(samples.data(), qsizetype(samples.size()), p);
     // Written straight to the file, so that a failed write is told with its cause (a
     // full disk said "Unknown error" through QFile).
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    int error = fd < 0 ? errno : 0;
-    for (qsizetype at = 0; fd >= 0 && error == 0 && at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : ENOSPC;
-        else
-            at += n;
-    }
-    if (fd >= 0 && ::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
+    if (const int error = writeWholeFile(file, bytes)) {
         QFile::remove(file);
         throw IOError(QStringLiteral("cannot write the sound file %1: %2").arg(shown, qt_error_string(error)));
     }
