@@ -341,19 +341,22 @@ namespace {
 // a wide (CJK) character taking two.
 constexpr int boxColumns = 70;
 
-int columnsOf(const QString &line)
+int columnsOf(QChar c) { return c.unicode() >= 0x1100 ? 2 : 1; }
+
+// The box lines one line of text takes.
+int boxLinesOfLine(const QString &line)
 {
     int columns = 0;
     for (const QChar c : line)
-        columns += c.unicode() >= 0x1100 ? 2 : 1;
-    return columns;
+        columns += columnsOf(c);
+    return std::max(1, (columns + boxColumns - 1) / boxColumns);
 }
 
 int boxLinesOf(const QString &paragraph)
 {
     int lines = 0;
     for (const QString &line : paragraph.split(u'\n'))
-        lines += std::max(1, (columnsOf(line) + boxColumns - 1) / boxColumns);
+        lines += boxLinesOfLine(line);
     return lines;
 }
 
@@ -364,7 +367,7 @@ QString cutParagraph(const QString &paragraph, int lines)
     QStringList kept;
     int left = lines;
     for (const QString &line : paragraph.split(u'\n')) {
-        const int need = std::max(1, (columnsOf(line) + boxColumns - 1) / boxColumns);
+        const int need = boxLinesOfLine(line);
         if (need <= left) {
             kept << line;
             left -= need;
@@ -374,7 +377,7 @@ QString cutParagraph(const QString &paragraph, int lines)
             QString part;
             int columns = 0;
             for (const QChar c : line) {
-                columns += c.unicode() >= 0x1100 ? 2 : 1;
+                columns += columnsOf(c);
                 if (columns > left * boxColumns)
                     break;
                 part += c;
